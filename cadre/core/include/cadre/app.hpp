@@ -1,0 +1,50 @@
+#pragma once
+// The window shell's application: built from a context and a set-up hook,
+// then run until its last window closes.
+#include <functional>
+#include <memory>
+
+#include "cadre/context.hpp"
+#include "cadre/fatal.hpp"
+#include "cadre/result.hpp"
+
+namespace cadre {
+
+class App;
+using SetupHook = std::function<Result<void>(App&)>;
+
+class App {
+ public:
+  struct Impl;  // defined by the platform backend
+  explicit App(std::unique_ptr<Impl> impl);
+  App(App&&) noexcept;
+  App& operator=(App&&) noexcept;
+  ~App();
+
+  const Context& context() const;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class AppBuilder {
+ public:
+  // Called once, on the main thread, when the event loop is ready. An error
+  // ends the process with "Failed to setup app: error encountered during
+  // setup hook: " and the error's text.
+  AppBuilder& setup(SetupHook hook);
+
+  // Creates the event loop and the shell's state; fails when, for instance,
+  // no display can be opened.
+  Result<App> build(Context context);
+
+ private:
+  SetupHook setup_hook_;
+};
+
+// Runs the event loop on the calling thread and ends the process with status
+// 0 when the last window has closed. Never returns.
+[[noreturn]] void run(App app);
+
+}  // namespace cadre

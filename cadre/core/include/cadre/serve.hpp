@@ -1,0 +1,39 @@
+#pragma once
+// Answers the web view's requests for embedded content.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cadre/embedded.hpp"
+
+namespace cadre {
+
+struct Response {
+  int status = 200;
+  std::vector<std::uint8_t> body;
+  std::string content_type;
+  std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type
+};
+
+// `origin` is the embedded content's origin (scheme://host, no trailing
+// slash); `request_url` the full address the web view asked for.
+Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url,
+                        std::string_view origin);
+
+// The lookup key for a candidate path: "/" and "\" separate parts, empty and
+// "." parts are dropped, the rest joined with "/" after a leading "/".
+std::string normalize_asset_key(std::string_view candidate);
+
+// Decodes %XX escapes; byte sequences that are not UTF-8 become U+FFFD.
+std::string percent_decode_utf8(std::string_view text);
+
+// Replaces every invalid UTF-8 sequence by U+FFFD.
+std::string sanitize_utf8(std::string_view bytes);
+
+// Content type from the bytes' signature, falling back to `path`'s
+// extension when the signature says nothing or plain text, and always for
+// ".svg".
+std::string content_type_for(std::string_view path, std::span<const std::uint8_t> bytes);
+
+}  // namespace cadre

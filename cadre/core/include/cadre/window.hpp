@@ -1,0 +1,91 @@
+#pragma once
+// A window holding one web view, built by a builder, with the web view's
+// navigation, new-window and download hooks.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cadre/app.hpp"
+#include "cadre/result.hpp"
+#include "cadre/url.hpp"
+
+namespace cadre {
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+
+struct NewWindowFeatures {
+  std::optional<LogicalSize> size;
+  std::optional<LogicalPosition> position;
+};
+
+enum class NewWindowResponse { allow, deny };
+
+struct DownloadRequested {
+  Url url;
+  // On entry the path the web view proposes (possibly only a file name); the
+  // hook may replace it.
+  std::filesystem::path destination;
+};
+struct DownloadFinished {
+  Url url;
+  std::optional<std::filesystem::path> path;
+  bool success = false;
+};
+using DownloadEvent = std::variant<DownloadRequested, DownloadFinished>;
+
+class Webview;  // opaque handle to the web view that raised an event
+
+// true lets the navigation proceed; false cancels it.
+using NavigationHook = std::function<bool(const Url&)>;
+using NewWindowHook = std::function<NewWindowResponse(const Url&, NewWindowFeatures)>;
+// On a requested download: true lets it go on to the (possibly replaced)
+// destination, false cancels it. The return value of a finished event is
+// ignored.
+using DownloadHook = std::function<bool(Webview&, DownloadEvent&)>;
+
+class WindowBuilder {
+ public:
+  // `first_page` is an address inside the embedded files, e.g. "index.html".
+  WindowBuilder(App& app, std::string label, std::string first_page);
+
+  WindowBuilder& title(std::string title);
+  WindowBuilder& inner_size(double width, double height);
+  WindowBuilder& min_inner_size(double width, double height);
+  WindowBuilder& center();
+  // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
+  WindowBuilder& disable_drag_drop_handler();
+  WindowBuilder& on_navigation(NavigationHook hook);
+  WindowBuilder& on_new_window(NewWindowHook hook);
+  WindowBuilder& on_download(DownloadHook hook);
+
+  // Creates and shows the window; the shell owns it from then on.
+  Result<void> build();
+
+  struct Options {
+    std::string label;
+    std::string first_page;
+    std::string title;
+    LogicalSize inner_size{800, 600};
+    std::optional<LogicalSize> min_inner_size;
+    bool center = false;
+    bool drag_drop_handler = true;
+    NavigationHook navigation;
+    NewWindowHook new_window;
+    DownloadHook download;
+  };
+
+ private:
+  App& app_;
+  Options options_;
+};
+
+}  // namespace cadre

@@ -1,0 +1,265 @@
+#include "cadre/serve.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace cadre {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view prefix,
+                       std::size_t offset = 0) {
+  if (bytes.size() < offset + prefix.size()) return false;
+  return std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0;
+}
+
+char ascii_upper(std::uint8_t c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// The HTML signatures of the MIME Sniffing Standard: after leading white
+// space, one of these tags (case-insensitive) followed by a space or ">".
+bool looks_like_html(std::span<const std::uint8_t> bytes) {
+  static constexpr std::array<std::string_view, 17> tags = {
+      "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",   "<DIV", "<FONT", "<TABLE",
+      "<A",             "<STYLE", "<TITLE", "<B",     "<BODY",   "<BR", "<P",   "<!--"};
+  std::size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' ||
+                              bytes[i] == '\r' || bytes[i] == '\f')) {
+    ++i;
+  }
+  for (std::string_view tag : tags) {
+    if (bytes.size() < i + tag.size() + 1) continue;
+    bool match = true;
+    for (std::size_t k = 0; k < tag.size() && match; ++k) {
+      match = ascii_upper(bytes[i + k]) == tag[k];
+    }
+    std::uint8_t after = bytes[i + tag.size()];
+    if (match && (after == ' ' || after == '>')) return true;
+  }
+  return false;
+}
+
+// What the signature says; empty when it says nothing, "text/plain" for text.
+std::string sniff(std::span<const std::uint8_t> b) {
+  if (looks_like_html(b)) return "text/html";
+  if (starts_with_bytes(b, "\x89PNG\r\n\x1a\n")) return "image/png";
+  if (starts_with_bytes(b, "GIF87a") || starts_with_bytes(b, "GIF89a")) return "image/gif";
+  if (starts_with_bytes(b, "\xff\xd8\xff")) return "image/jpeg";
+  if (starts_with_bytes(b, "RIFF") && starts_with_bytes(b, "WEBPVP", 8)) return "image/webp";
+  if (starts_with_bytes(b, "BM")) return "image/bmp";
+  if (starts_with_bytes(b, std::string_view("\x00\x00\x01\x00", 4))) return "image/x-icon";
+  if (starts_with_bytes(b, "%PDF-")) return "application/pdf";
+  if (starts_with_bytes(b, "PK\x03\x04")) return "application/zip";
+  if (starts_with_bytes(b, "\x1f\x8b\x08")) return "application/gzip";
+  if (starts_with_bytes(b, std::string_view("\x00" "asm", 4))) return "application/wasm";
+  if (starts_with_bytes(b, "wOFF")) return "font/woff";
+  if (starts_with_bytes(b, "wOF2")) return "font/woff2";
+  if (starts_with_bytes(b, "OTTO")) return "font/otf";
+  if (starts_with_bytes(b, std::string_view("\x00\x01\x00\x00", 4))) return "font/ttf";
+  if (starts_with_bytes(b, "OggS\x00")) return "application/ogg";
+  if (starts_with_bytes(b, "ID3")) return "audio/mpeg";
+  if (starts_with_bytes(b, "ftyp", 4)) return "video/mp4";
+  if (starts_with_bytes(b, "\x1a\x45\xdf\xa3")) return "video/webm";
+  bool binary = std::any_of(b.begin(), b.end(), [](std::uint8_t c) {
+    return c <= 0x08 || c == 0x0b || (c >= 0x0e && c <= 0x1a) || (c >= 0x1c && c <= 0x1f);
+  });
+  return binary ? std::string() : std::string("text/plain");
+}
+
+std::string from_extension(std::string_view path) {
+  struct Entry {
+    std::string_view ext;
+    std::string_view type;
+  };
+  static constexpr Entry table[] = {
+      {"html", "text/html"},       {"htm", "text/html"},
+      {"css", "text/css"},         {"js", "text/javascript"},
+      {"mjs", "text/javascript"},  {"json", "application/json"},
+      {"map", "application/json"}, {"webmanifest", "application/manifest+json"},
+      {"svg", "image/svg+xml"},    {"png", "image/png"},
+      {"gif", "image/gif"},        {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},      {"webp", "image/webp"},
+      {"avif", "image/avif"},      {"ico", "image/x-icon"},
+      {"bmp", "image/bmp"},        {"woff", "font/woff"},
+      {"woff2", "font/woff2"},     {"ttf", "font/ttf"},
+      {"otf", "font/otf"},         {"wasm", "application/wasm"},
+      {"txt", "text/plain"},       {"csv", "text/csv"},
+      {"xml", "application/xml"},  {"pdf", "application/pdf"},
+      {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},
+      {"ogg", "audio/ogg"},        {"mp4", "video/mp4"},
+      {"webm", "video/webm"},
+  };
+  std::size_t slash = path.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  std::string ext(name.substr(dot + 1));
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  for (const Entry& e : table) {
+    if (e.ext == ext) return std::string(e.type);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string sanitize_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+  while (i < bytes.size()) {
+    std::uint8_t c = at(i);
+    std::size_t len = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      out += replacement;
+      ++i;
+      continue;
+    }
+    // Maximal subpart: replace the longest valid prefix of a broken sequence
+    // by one U+FFFD, as the Encoding Standard's decoder does.
+    std::size_t k = 1;
+    for (; k < len && i + k < bytes.size(); ++k) {
+      std::uint8_t b = at(i + k);
+      std::uint8_t l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+      if (b < l || b > h) break;
+    }
+    if (k == len) {
+      out.append(bytes.substr(i, len));
+    } else {
+      out += replacement;
+    }
+    i += k;
+  }
+  return out;
+}
+
+std::string percent_decode_utf8(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return sanitize_utf8(bytes);
+}
+
+std::string normalize_asset_key(std::string_view candidate) {
+  std::string key;
+  std::size_t start = 0;
+  while (start <= candidate.size()) {
+    std::size_t end = candidate.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = candidate.size();
+    std::string_view part = candidate.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      key += '/';
+      key += part;
+    }
+    start = end + 1;
+  }
+  return key.empty() ? std::string("/") : key;
+}
+
+std::string content_type_for(std::string_view path, std::span<const std::uint8_t> bytes) {
+  std::string by_extension = from_extension(path);
+  bool svg = by_extension == "image/svg+xml";
+  std::string sniffed = sniff(bytes);
+  if (!svg && !sniffed.empty() && sniffed != "text/plain") return sniffed;
+  if (!by_extension.empty()) return by_extension;
+  return sniffed.empty() ? std::string("application/octet-stream") : sniffed;
+}
+
+Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url,
+                        std::string_view origin) {
+  // 1. Cut at the first "?" or "#".
+  std::string_view address = request_url.substr(0, request_url.find_first_of("?#"));
+
+  // 2. The path after the embedded content's origin.
+  std::string_view path;
+  if (address.substr(0, origin.size()) == origin) {
+    path = address.substr(origin.size());
+  } else if (std::size_t scheme_end = address.find("://"); scheme_end != std::string_view::npos) {
+    std::size_t path_start = address.find('/', scheme_end + 3);
+    path = path_start == std::string_view::npos ? std::string_view() : address.substr(path_start);
+  } else {
+    path = address;  // already a path (or a relative address such as "index.html")
+  }
+
+  // 3. One trailing "/" removed, escapes decoded.
+  if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::string decoded = percent_decode_utf8(path);
+
+  // 4. Empty means the start page.
+  std::string p;
+  if (decoded.empty()) {
+    p = "index.html";
+  } else {
+    p = decoded.front() == '/' ? decoded.substr(1) : decoded;
+  }
+
+  // 5. First candidate that gives bytes.
+  const std::string candidates[] = {p, p + ".html", p + "/index.html", "index.html"};
+  std::optional<std::vector<std::uint8_t>> bytes;
+  std::string found;
+  for (const std::string& candidate : candidates) {
+    found = normalize_asset_key(candidate);
+    bytes = files.lookup(found);
+    if (bytes) break;
+  }
+
+  Response response;
+  if (!bytes) {
+    response.status = 404;
+    response.content_type = "text/plain";
+    std::string_view text = "not found";
+    response.body.assign(text.begin(), text.end());
+    return response;
+  }
+
+  // 6. HTML is read as UTF-8 text. No content-security policy is configured,
+  // so nothing else is rewritten.
+  if (found.size() >= 5 && found.compare(found.size() - 5, 5, ".html") == 0) {
+    std::string text = sanitize_utf8(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    bytes->assign(text.begin(), text.end());
+  }
+
+  // 7. The answer.
+  response.status = 200;
+  response.content_type = content_type_for(decoded, *bytes);
+  response.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+  response.body = std::move(*bytes);
+  return response;
+}
+
+}  // namespace cadre

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "cadre/semver.hpp"
+#include "config.hpp"
+
+TEST(SemVer, ParsesAndRejects) {
+  auto v = cadre::parse_semver("1.2.1");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->major, 1u);
+  EXPECT_EQ(v->minor, 2u);
+  EXPECT_EQ(v->patch, 1u);
+  EXPECT_EQ(v->to_string(), "1.2.1");
+  auto pre = cadre::parse_semver("2.0.0-rc.1+build.5");
+  ASSERT_TRUE(pre);
+  EXPECT_EQ(pre->pre_release, "rc.1");
+  EXPECT_EQ(pre->build, "build.5");
+  for (const char* bad : {"", "1", "1.2", "1.2.x", "01.2.3", "1.2.3-", "1.2.3+", "1..3", "1.2.3-a..b"}) {
+    EXPECT_FALSE(cadre::parse_semver(bad)) << bad;
+  }
+}
+
+TEST(Config, PackageInformation) {
+  auto config = ourdin::make_config();
+  EXPECT_EQ(config.product_name, "Ourdin");
+  EXPECT_EQ(config.version.to_string(), "1.2.1");
+  auto package = ourdin::make_package_info();
+  EXPECT_EQ(package.name, "Ourdin");
+  EXPECT_EQ(package.authors, "Ourdin");
+  EXPECT_EQ(package.package_name, "ourdin");
+  EXPECT_EQ(package.description, "Ourdin : conception de vêtements (IA, patronage, simulation 3D)");
+  EXPECT_EQ(package.description.size(), 64u);
+}
