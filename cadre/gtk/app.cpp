@@ -1,0 +1,143 @@
+// Application lifecycle on GTK: one GtkApplication per identifier, so that a
+// second start presents the running window instead of opening the same
+// profile twice.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdlib>
+
+#include "app_impl.hpp"
+#include "cadre/paths.hpp"
+
+namespace cadre {
+
+App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+App::App(App&&) noexcept = default;
+App& App::operator=(App&&) noexcept = default;
+App::~App() = default;
+const Context& App::context() const { return impl_->context; }
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_hook_ = std::move(hook);
+  return *this;
+}
+
+namespace {
+
+// D-Bus names allow no element that starts with a digit (an identifier
+// derived from an IP address does); such elements get a leading "_".
+std::string application_id_for(std::string_view identifier) {
+  std::string id;
+  bool element_start = true;
+  for (char c : identifier) {
+    if (element_start && c >= '0' && c <= '9') id += '_';
+    bool valid = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '_' || c == '-' || c == '.';
+    id += valid ? c : '_';
+    element_start = c == '.';
+  }
+  return id;
+}
+
+void set_default_icon(const Context& context) {
+  GList* icons = nullptr;
+  for (const auto& png : context.icon_pngs) {
+    auto loader = gtk::GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+    bool ok = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr);
+    ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
+    GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    if (pixbuf) icons = g_list_append(icons, g_object_ref(pixbuf));
+  }
+  if (!icons && context.default_window_icon) {
+    const Icon& icon = *context.default_window_icon;
+    auto* copy = new std::vector<std::uint8_t>(icon.rgba);
+    icons = g_list_append(
+        icons, gdk_pixbuf_new_from_data(
+                   copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                   static_cast<int>(icon.height), static_cast<int>(icon.width * 4),
+                   [](guchar*, gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, copy));
+  }
+  if (icons) {
+    gtk_window_set_default_icon_list(icons);
+    g_list_free_full(icons, g_object_unref);
+  }
+}
+
+gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context) {
+  // The profile (cookies, storage, service workers) lives in the per-user
+  // folders named after the identifier and survives restarts.
+  auto data_dir = app_local_data_dir(context.config.identifier);
+  auto cache_dir = app_cache_dir(context.config.identifier);
+  std::string data = data_dir ? data_dir->string() : std::string();
+  std::string cache = cache_dir ? cache_dir->string() : std::string();
+  auto manager = gtk::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data_dir ? data.c_str() : nullptr, "base-cache-directory",
+      cache_dir ? cache.c_str() : nullptr, nullptr));
+  if (data_dir) {
+    // Cookies stay in memory unless told where to persist.
+    std::string cookies = (*data_dir / "cookies.sqlite").string();
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  auto web_context = gtk::GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(manager.get()));
+  gtk::register_embedded_scheme(web_context.get(), context);
+  return web_context;
+}
+
+void on_activate(GApplication* application, gpointer user_data) {
+  App& app = *static_cast<App*>(user_data);
+  App::Impl& impl = app.impl();
+  if (impl.set_up) {
+    // A second start: show what is already open.
+    for (GList* w = gtk_application_get_windows(GTK_APPLICATION(application)); w; w = w->next) {
+      gtk_window_present(GTK_WINDOW(w->data));
+    }
+    return;
+  }
+  impl.set_up = true;
+  // Called once; the shell drops the hook after the call.
+  SetupHook hook = std::move(impl.setup_hook);
+  impl.setup_hook = nullptr;
+  if (!hook) return;
+  if (Result<void> result = hook(app); !result) {
+    fatal("Failed to setup app", "error encountered during setup hook: " + result.error().message);
+  }
+}
+
+}  // namespace
+
+Result<App> AppBuilder::build(Context context) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return Error{std::string("cannot open display: ") + (display ? display : "")};
+  }
+  auto impl = std::make_unique<App::Impl>();
+  impl->context = std::move(context);
+  impl->setup_hook = std::move(setup_hook_);
+  set_default_icon(impl->context);
+
+  std::string id = application_id_for(impl->context.config.identifier);
+  const char* app_id = g_application_id_is_valid(id.c_str()) ? id.c_str() : nullptr;
+  impl->application = gtk::GObjectPtr<GtkApplication>::adopt(
+      gtk_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  if (app_id && !g_application_register(G_APPLICATION(impl->application.get()), nullptr, &error)) {
+    // No session bus: run as a plain, non-unique application.
+    g_error_free(error);
+    impl->application = gtk::GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(app_id, G_APPLICATION_NON_UNIQUE));
+  }
+  impl->web_context = make_web_context(impl->context);
+  return App(std::move(impl));
+}
+
+void run(App app) {
+  GApplication* application = G_APPLICATION(app.impl().application.get());
+  g_signal_connect(application, "activate", G_CALLBACK(on_activate), &app);
+  int status = g_application_run(application, 0, nullptr);
+  app = App(nullptr);
+  std::exit(status);
+}
+
+}  // namespace cadre

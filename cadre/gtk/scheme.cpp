@@ -1,0 +1,44 @@
+// Serves the embedded files to the web view through a custom URI scheme.
+#include <libsoup/soup.h>
+
+#include "app_impl.hpp"
+#include "cadre/serve.hpp"
+
+namespace cadre::gtk {
+namespace {
+
+void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
+  const auto& files = *static_cast<const EmbeddedFiles*>(user_data);
+  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  Response response = serve_embedded(files, uri ? uri : "", embedded_origin);
+
+  // The stream owns a copy of the body for as long as WebKit reads it.
+  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+  GBytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+      body));
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
+
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+}  // namespace
+
+void register_embedded_scheme(WebKitWebContext* context, const Context& app_context) {
+  auto* files = new EmbeddedFiles(app_context.assets);
+  webkit_web_context_register_uri_scheme(
+      context, embedded_scheme, serve_request, files,
+      [](gpointer p) { delete static_cast<EmbeddedFiles*>(p); });
+}
+
+}  // namespace cadre::gtk

@@ -1,0 +1,264 @@
+// A top-level window whose whole client area is one web view, with the
+// web view's navigation, new-window and download notifications routed to
+// the hooks given to the builder.
+#include <gdk/gdkkeysyms.h>
+
+#include <memory>
+
+#include "app_impl.hpp"
+#include "cadre/window.hpp"
+
+namespace cadre {
+namespace {
+
+struct Hooks {
+  NavigationHook navigation;
+  NewWindowHook new_window;
+  DownloadHook download;
+};
+using SharedHooks = std::shared_ptr<const Hooks>;
+
+struct WindowState {
+  SharedHooks hooks;
+  std::string label;
+  App::Impl* app = nullptr;
+};
+
+const char* const window_state_key = "cadre-window-state";
+const char* const download_state_key = "cadre-download-state";
+
+WindowState* state_of(WebKitWebView* view) {
+  return static_cast<WindowState*>(g_object_get_data(G_OBJECT(view), window_state_key));
+}
+
+std::string uri_of_navigation(WebKitNavigationAction* action) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  return uri ? uri : "";
+}
+
+// --- navigation -------------------------------------------------------------
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;  // WebKit's default
+  WindowState* state = state_of(view);
+  if (!state || !state->hooks->navigation) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  // An address that does not parse goes on without the hook.
+  std::optional<Url> url = parse_url(uri_of_navigation(action));
+  if (!url) return FALSE;
+  if (!state->hooks->navigation(*url)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// A download that starts from a navigation interrupts that navigation; that
+// is no error worth an error page.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer) {
+  return g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// --- new windows ------------------------------------------------------------
+
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  WindowState* state = state_of(view);
+  // Without a hook, or for an address that does not parse, no window opens.
+  if (!state || !state->hooks->new_window) return nullptr;
+  std::optional<Url> url = parse_url(uri_of_navigation(action));
+  if (!url) return nullptr;
+  NewWindowFeatures features;
+  WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view);
+  (void)properties;  // the page's requested geometry is only known after "ready-to-show"
+  if (state->hooks->new_window(*url, features) == NewWindowResponse::deny) return nullptr;
+
+  // Allowed: a plain window of the web view's own, sharing its session.
+  GtkWidget* related = webkit_web_view_new_with_related_view(view);
+  g_signal_connect(related, "ready-to-show", G_CALLBACK(+[](WebKitWebView* child, gpointer) {
+                     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+                     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(child));
+                     gtk_widget_show_all(window);
+                   }),
+                   nullptr);
+  return related;
+}
+
+// --- downloads --------------------------------------------------------------
+
+struct DownloadState {
+  SharedHooks hooks;
+  std::string label;
+  bool failed = false;
+  bool requested = false;  // the hook saw the request (and may hold a reservation)
+};
+
+DownloadState* state_of(WebKitDownload* download) {
+  return static_cast<DownloadState*>(g_object_get_data(G_OBJECT(download), download_state_key));
+}
+
+std::string uri_of(WebKitDownload* download) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  return uri ? uri : "";
+}
+
+// The URL handed to the download hook; an address that does not parse is
+// kept as its text so the hook still decides the destination.
+Url download_url(WebKitDownload* download) {
+  std::string text = uri_of(download);
+  if (std::optional<Url> url = parse_url(text)) return *url;
+  return Url{"", text, std::nullopt};
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
+  DownloadState* state = state_of(download);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (!state || !view || !state_of(view)) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  std::filesystem::path proposal(suggested_filename ? suggested_filename : "");
+  if (!proposal.is_absolute()) {
+    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    proposal = std::filesystem::path(folder ? folder : g_get_home_dir()) / proposal;
+  }
+  DownloadEvent event = DownloadRequested{download_url(download), proposal};
+  Webview webview(view);
+  state->requested = true;
+  if (!state->hooks->download(webview, event)) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  auto& requested = std::get<DownloadRequested>(event);
+  std::filesystem::path destination = requested.destination;
+  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, destination.c_str());
+  return TRUE;
+}
+
+void on_download_failed(WebKitDownload* download, GError*, gpointer) {
+  if (DownloadState* state = state_of(download)) state->failed = true;
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+  DownloadState* state = state_of(download);
+  if (!state || !state->requested) return;
+  const gchar* destination = webkit_download_get_destination(download);
+  DownloadFinished finished{download_url(download), std::nullopt, !state->failed};
+  if (destination && !state->failed) finished.path = std::filesystem::path(destination);
+  DownloadEvent event = std::move(finished);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  Webview webview(view);
+  state->hooks->download(webview, event);
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (!window || !window->hooks->download) return;  // WebKit's default behaviour
+  auto* state = new DownloadState{window->hooks, window->label};
+  g_object_set_data_full(G_OBJECT(download), download_state_key, state,
+                         [](gpointer p) { delete static_cast<DownloadState*>(p); });
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
+}
+
+// --- keys ------------------------------------------------------------------
+
+// The browser keys people expect: without them a page the application
+// opened (a PDF, say) would leave no way back.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
+  auto* view = static_cast<WebKitWebView*>(user_data);
+  const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
+  const bool ctrl = modifiers == static_cast<guint>(GDK_CONTROL_MASK);
+  const bool alt = modifiers == static_cast<guint>(GDK_MOD1_MASK);
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if ((alt && key == GDK_KEY_Left) || key == GDK_KEY_Back) {
+    webkit_web_view_go_back(view);
+  } else if ((alt && key == GDK_KEY_Right) || key == GDK_KEY_Forward) {
+    webkit_web_view_go_forward(view);
+  } else if ((modifiers == 0 && key == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) {
+    webkit_web_view_reload(view);
+  } else if (ctrl && (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
+    webkit_web_view_set_zoom_level(view, std::min(webkit_web_view_get_zoom_level(view) * 1.1, 5.0));
+  } else if (ctrl && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
+    webkit_web_view_set_zoom_level(view, std::max(webkit_web_view_get_zoom_level(view) / 1.1, 0.25));
+  } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
+    webkit_web_view_set_zoom_level(view, 1.0);
+  } else if (ctrl && key == GDK_KEY_p) {
+    auto operation = gtk::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
+    webkit_print_operation_run_dialog(operation.get(), nullptr);
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void connect_downloads_once(App::Impl& app) {
+  const char* const key = "cadre-downloads-connected";
+  GObject* context = G_OBJECT(app.web_context.get());
+  if (g_object_get_data(context, key)) return;
+  g_object_set_data(context, key, GINT_TO_POINTER(1));
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+}
+
+}  // namespace
+
+Result<void> WindowBuilder::build() {
+  App::Impl& app = app_.impl();
+  if (app.window_labels.contains(options_.label)) {
+    return Error{"a window with label \"" + options_.label + "\" already exists"};
+  }
+  connect_downloads_once(app);
+
+  GtkWidget* window = gtk_application_window_new(app.application.get());
+  gtk_window_set_title(GTK_WINDOW(window), options_.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), static_cast<gint>(options_.inner_size.width),
+                              static_cast<gint>(options_.inner_size.height));
+  if (options_.min_inner_size) {
+    GdkGeometry geometry{};
+    geometry.min_width = static_cast<gint>(options_.min_inner_size->width);
+    geometry.min_height = static_cast<gint>(options_.min_inner_size->height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  if (options_.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+
+  auto content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+                                            "user-content-manager", content.get(), nullptr));
+  auto* state = new WindowState{
+      std::make_shared<const Hooks>(Hooks{options_.navigation, options_.new_window, options_.download}),
+      options_.label, &app};
+  g_object_set_data_full(G_OBJECT(view), window_state_key, state,
+                         [](gpointer p) { delete static_cast<WindowState*>(p); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
+
+  app.window_labels.insert(options_.label);
+  struct LabelRelease {
+    App::Impl* app;
+    std::string label;
+  };
+  g_object_set_data_full(G_OBJECT(window), "cadre-label", new LabelRelease{&app, options_.label},
+                         [](gpointer p) {
+                           auto* release = static_cast<LabelRelease*>(p);
+                           release->app->window_labels.erase(release->label);
+                           delete release;
+                         });
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
+  webkit_web_view_load_uri(view, first_page.c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  return {};
+}
+
+}  // namespace cadre

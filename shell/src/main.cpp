@@ -1,0 +1,50 @@
+// Ourdin's entry point: builds the application context, then the window
+// shell's application with `setup_hook`, and runs it.
+#include <cstddef>
+
+#include "cadre/app.hpp"
+#include "cadre/fatal.hpp"
+#include "cadre/paths.hpp"
+#include "cadre/thread.hpp"
+#include "cadre/window.hpp"
+#include "config.hpp"
+#include "context.hpp"
+
+namespace ourdin {
+namespace {
+
+constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
+
+cadre::Result<void> setup_hook(cadre::App& app) {
+  std::optional<std::filesystem::path> downloads_folder = cadre::downloads_dir();
+  (void)downloads_folder;
+
+  return cadre::WindowBuilder(app, std::string(main_window_label), "index.html")
+      .title(std::string(product_name))
+      .inner_size(1280, 800)
+      .min_inner_size(900, 600)
+      .center()
+      .disable_drag_drop_handler()
+      .build();
+}
+
+cadre::Context build_context_on_its_thread() {
+  std::optional<cadre::Context> context;
+  cadre::Result<void> started =
+      cadre::run_on_thread(context_thread_stack, [&context] { context = build_context(); });
+  if (!started) cadre::fatal("unable to create thread with 8MiB stack", started.error().message);
+  return std::move(*context);
+}
+
+}  // namespace
+}  // namespace ourdin
+
+// Command-line arguments are ignored.
+int main() {
+  cadre::AppBuilder builder;
+  builder.setup(ourdin::setup_hook);
+  cadre::Context context = ourdin::build_context_on_its_thread();
+  cadre::Result<cadre::App> app = builder.build(std::move(context));
+  if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);
+  cadre::run(std::move(app).value());
+}
