@@ -64,7 +64,7 @@ std::string sniff(std::span<const std::uint8_t> b) {
   if (starts_with_bytes(b, "wOF2")) return "font/woff2";
   if (starts_with_bytes(b, "OTTO")) return "font/otf";
   if (starts_with_bytes(b, std::string_view("\x00\x01\x00\x00", 4))) return "font/ttf";
-  if (starts_with_bytes(b, "OggS\x00")) return "application/ogg";
+  if (starts_with_bytes(b, std::string_view("OggS\x00", 5))) return "application/ogg";
   if (starts_with_bytes(b, "ID3")) return "audio/mpeg";
   if (starts_with_bytes(b, "ftyp", 4)) return "video/mp4";
   if (starts_with_bytes(b, "\x1a\x45\xdf\xa3")) return "video/webm";
@@ -205,8 +205,11 @@ Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url
   std::string_view address = request_url.substr(0, request_url.find_first_of("?#"));
 
   // 2. The path after the embedded content's origin.
+  // The origin only counts when it ends there: "http://h:1" is not the
+  // origin of "http://h:12/x".
   std::string_view path;
-  if (address.substr(0, origin.size()) == origin) {
+  if (address.substr(0, origin.size()) == origin &&
+      (address.size() == origin.size() || address[origin.size()] == '/')) {
     path = address.substr(origin.size());
   } else if (std::size_t scheme_end = address.find("://"); scheme_end != std::string_view::npos) {
     std::size_t path_start = address.find('/', scheme_end + 3);

@@ -1,0 +1,260 @@
+// Serving embedded files: which entry a requested address finds, and what
+// answer goes back to the web view.
+#include <brotli/encode.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "build_config.hpp"
+#include "cadre/embedded.hpp"
+#include "cadre/serve.hpp"
+
+const cadre::EmbeddedFiles& ourdin_assets();
+
+namespace {
+
+constexpr std::string_view kOrigin = "http://127.0.0.1:4321";
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::vector<std::uint8_t> brotli(std::string_view text) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(text.size());
+  std::vector<std::uint8_t> out(size);
+  const bool ok = BrotliEncoderCompress(11, 22, BROTLI_MODE_GENERIC, text.size(),
+                                        reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                                        out.data());
+  EXPECT_TRUE(ok);
+  out.resize(size);
+  return out;
+}
+
+// A small table of embedded files built the way the build tool builds one.
+class Fixture {
+ public:
+  void add(std::string key, std::vector<std::uint8_t> stream) {
+    keys_.push_back(std::move(key));
+    streams_.push_back(std::move(stream));
+  }
+  void add_text(std::string key, std::string_view content) { add(std::move(key), brotli(content)); }
+
+  cadre::EmbeddedFiles table() {
+    entries_.clear();
+    for (std::size_t i = 0; i < keys_.size(); ++i) entries_.push_back({keys_[i], streams_[i]});
+    return cadre::EmbeddedFiles(entries_);
+  }
+
+ private:
+  std::deque<std::string> keys_;  // stable addresses for the entries' views
+  std::deque<std::vector<std::uint8_t>> streams_;
+  std::vector<cadre::EmbeddedFile> entries_;
+};
+
+const std::string kLauncher = "<!DOCTYPE html><html lang=\"fr\"><title>L</title></html>";
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "still";
+const std::string kGif = "GIF89a" + std::string("\x01\x00\x01\x00\xf7\x00\x00", 7) + "anim";
+// Starts like HTML, so only the extension can say it is SVG.
+const std::string kSvg = "<!-- drawn by hand --><svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+
+Fixture& fixture() {
+  static Fixture table = [] {
+    Fixture f;
+    f.add_text("/index.html", kLauncher);
+    f.add_text("/logo.png", kPng);
+    f.add_text("/logo-anime.gif", kGif);
+    f.add_text("/guide.html", "<p>guide</p>");
+    f.add_text("/doc/index.html", "<h1>doc</h1>");
+    f.add_text("/style.css", "body{color:red}");
+    f.add_text("/notes", "plain words");
+    f.add_text("/blob.bin", std::string("\x01\x02\x03\x04", 4));
+    f.add_text("/icon.svg", kSvg);
+    f.add_text("/caf\xC3\xA9.txt", "accent");
+    f.add_text("/\xEF\xBF\xBD.txt", "replacement");
+    std::vector<std::uint8_t> corrupt = brotli(kPng);
+    corrupt[corrupt.size() / 2] ^= 0xFF;
+    corrupt.back() ^= 0x55;
+    f.add("/broken.png", corrupt);
+    std::vector<std::uint8_t> cut = brotli(kGif);
+    cut.resize(cut.size() - 3);
+    f.add("/cut.gif", cut);
+    f.add("/broken.png.html", brotli("<p>next candidate</p>"));
+    return f;
+  }();
+  return table;
+}
+
+struct ServeCase {
+  std::string request;
+  std::string body;
+  std::string content_type;
+};
+
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << '"' << c.request << '"'; }
+
+class ServeTable : public testing::TestWithParam<ServeCase> {};
+
+TEST_P(ServeTable, AnswersWithTheEntryFoundAndTheOriginHeader) {
+  const ServeCase& c = GetParam();
+  cadre::Response r = cadre::serve_embedded(fixture().table(), c.request, kOrigin);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(text_of(r.body), c.body);
+  EXPECT_EQ(r.content_type, c.content_type);
+  ASSERT_EQ(r.headers.size(), 1u) << "only the origin header; no content-security policy";
+  EXPECT_EQ(r.headers[0].first, "Access-Control-Allow-Origin");
+  EXPECT_EQ(r.headers[0].second, kOrigin);
+}
+
+const std::string kOriginS(kOrigin);
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ServeTable,
+    testing::Values(
+        // The start address, the bare origin and "/" give the launcher.
+        ServeCase{"index.html", kLauncher, "text/html"},
+        ServeCase{kOriginS, kLauncher, "text/html"},
+        ServeCase{kOriginS + "/", kLauncher, "text/html"},
+        ServeCase{kOriginS + "/index.html", kLauncher, "text/html"},
+        ServeCase{kOriginS + "/logo.png?v=2", kPng, "image/png"},
+        ServeCase{kOriginS + "/logo.png#top", kPng, "image/png"},
+        ServeCase{kOriginS + "/logo.png/", kPng, "image/png"},
+        // Keys match case-sensitively; the miss falls through to the launcher,
+        // which its bytes say is HTML whatever the requested extension.
+        ServeCase{kOriginS + "/LOGO.PNG", kLauncher, "text/html"},
+        ServeCase{kOriginS + "/index", kLauncher, "text/html"},
+        ServeCase{kOriginS + "/guide", "<p>guide</p>", "text/html"},
+        ServeCase{kOriginS + "/doc", "<h1>doc</h1>", "text/html"},
+        ServeCase{kOriginS + "/doc/", "<h1>doc</h1>", "text/html"},
+        ServeCase{kOriginS + "/logo%2Danime.gif", kGif, "image/gif"},
+        ServeCase{kOriginS + "/caf%C3%A9.txt", "accent", "text/plain"},
+        ServeCase{kOriginS + "/%FF.txt", "replacement", "text/plain"},
+        // Key normalisation: backslashes separate, "." and empty parts go.
+        ServeCase{kOriginS + "/.//doc\\.\\index.html", "<h1>doc</h1>", "text/html"},
+        ServeCase{kOriginS + "/doc/../logo.png", kLauncher, "text/html"},
+        // A stream that does not decompress counts as missing.
+        ServeCase{kOriginS + "/broken.png", "<p>next candidate</p>", "text/html"},
+        ServeCase{kOriginS + "/cut.gif", kLauncher, "text/html"},
+        // Plain text falls back to the extension; SVG always follows it.
+        ServeCase{kOriginS + "/style.css", "body{color:red}", "text/css"},
+        ServeCase{kOriginS + "/notes", "plain words", "text/plain"},
+        ServeCase{kOriginS + "/icon.svg", kSvg, "image/svg+xml"},
+        ServeCase{kOriginS + "/blob.bin", std::string("\x01\x02\x03\x04", 4),
+                  "application/octet-stream"},
+        // The path of another origin (the web view's own scheme spelling).
+        ServeCase{"ourdin://localhost/logo.png", kPng, "image/png"},
+        // An origin that is only a prefix of the host and port is not ours.
+        ServeCase{kOriginS + "0/logo.png", kPng, "image/png"}));
+
+TEST(ServeEmbedded, BrokenStreamsOfTheFixtureDoNotDecompress) {
+  cadre::EmbeddedFiles files = fixture().table();
+  EXPECT_FALSE(files.lookup("/broken.png"));
+  EXPECT_FALSE(files.lookup("/cut.gif"));
+  EXPECT_TRUE(files.lookup("/logo.png"));
+}
+
+TEST(ServeEmbedded, InvalidUtf8InAnHtmlEntryIsReplaced) {
+  Fixture f;
+  f.add_text("/index.html", "<p>caf\xE9</p>");
+  cadre::Response r = cadre::serve_embedded(f.table(), "index.html", kOrigin);
+  EXPECT_EQ(text_of(r.body), "<p>caf\xEF\xBF\xBD</p>");
+  EXPECT_EQ(r.content_type, "text/html");
+}
+
+TEST(PercentDecode, InvalidUtf8BecomesReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/logo%2Danime.gif", "/logo-anime.gif"},
+      {"%e2%80%a6", "\xE2\x80\xA6"},
+      {"%FF", fffd},
+      {"a%E2%82", "a" + fffd},                       // truncated sequence: one U+FFFD
+      {"%C0%AF", fffd + fffd},                       // overlong
+      {"%ED%A0%80", fffd + fffd + fffd},             // surrogate
+      {"%F4%90%80%80", fffd + fffd + fffd + fffd},   // beyond U+10FFFF
+      {"%E2%82%41", fffd + "A"},
+      {"100%", "100%"},
+      {"%2", "%2"},
+      {"%zz%4", "%zz%4"},
+      {"%25", "%"},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(cadre::percent_decode_utf8(input), expected) << input;
+  }
+}
+
+TEST(NormalizeAssetKey, SeparatesOnBothSlashesAndDropsEmptyAndDotParts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"index.html", "/index.html"},
+      {"/index.html", "/index.html"},
+      {"doc\\index.html", "/doc/index.html"},
+      {"./a//b/./c/", "/a/b/c"},
+      {"a/../b", "/a/../b"},  // ".." is kept: keys are matched, not resolved
+      {"..", "/.."},
+      {".hidden", "/.hidden"},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(cadre::normalize_asset_key(input), expected) << input;
+  }
+}
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramAssets, HoldTheLauncherPageAndItsTwoImages) {
+  std::vector<std::string> keys;
+  for (const cadre::EmbeddedFile& file : ourdin_assets().files()) keys.emplace_back(file.key);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"/index.html", "/logo-anime.gif", "/logo.png"}));
+
+  const std::filesystem::path stage = OURDIN_LANCEUR_STAGE_DIR;
+  for (const std::string& key : keys) {
+    auto bytes = ourdin_assets().lookup(key);
+    ASSERT_TRUE(bytes) << key;
+    EXPECT_EQ(*bytes, read_bytes(stage / key.substr(1))) << key;
+  }
+}
+
+TEST(ProgramAssets, LookupsAreExact) {
+  for (const char* key : {"index.html", "/INDEX.HTML", "/logo.png/", "//logo.png", "/logo.png ",
+                          "/logo", "/", ""}) {
+    EXPECT_FALSE(ourdin_assets().lookup(key)) << key;
+  }
+}
+
+TEST(ProgramAssets, LauncherPageCarriesTheBuiltInAddress) {
+  auto page = ourdin_assets().lookup("/index.html");
+  ASSERT_TRUE(page);
+  const std::string text = text_of(*page);
+  EXPECT_NE(text.find("const APP = \"" + std::string(ourdin::build::app_url) + "\";"),
+            std::string::npos);
+  EXPECT_NE(text.find("passent par " + std::string(ourdin::build::app_host) + "), puis"),
+            std::string::npos);
+  EXPECT_FALSE(std::regex_search(text, std::regex("@[A-Za-z0-9_]+@")))
+      << "a build variable was left unreplaced";
+}
+
+TEST(ProgramAssets, ServedAsTheProgramServesThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"index.html", "text/html"},
+      {"logo.png", "image/png"},
+      {"logo-anime.gif", "image/gif"},
+      {"LOGO.PNG", "text/html"},
+  };
+  const std::string origin(kOrigin);
+  for (const auto& [path, type] : cases) {
+    cadre::Response r = cadre::serve_embedded(ourdin_assets(), origin + "/" + path, kOrigin);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_EQ(r.content_type, type) << path;
+    EXPECT_FALSE(r.body.empty()) << path;
+  }
+}
+
+}  // namespace
