@@ -3,9 +3,10 @@
 #include "cadre/icon.hpp"
 #include "config.hpp"
 
-// Generated from the launcher folder and the icon folder.
+// Generated from the launcher folder, the icon folder and the capability file.
 const cadre::EmbeddedFiles& ourdin_assets();
 const cadre::EmbeddedFiles& ourdin_icon_files();
+cadre::AccessTable ourdin_access_table();
 
 namespace ourdin {
 
@@ -18,6 +19,7 @@ cadre::Context build_context() {
     context.icon_pngs = cadre::png_images_from_ico(*ico);
   }
   context.default_window_icon = cadre::load_default_window_icon();
+  context.access = ourdin_access_table();
   return context;
 }
 

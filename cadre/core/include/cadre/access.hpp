@@ -31,6 +31,31 @@ struct CallerOrigin {
   std::string url;  // the calling page's address
 };
 
-// (The access check itself is declared here too, see access.cpp.)
+// The shell's internal command that hands channel data to a page; it is
+// exempt from the access table.
+inline constexpr std::string_view channel_data_command = "plugin:__cadre|fetch_channel_data";
+
+struct Caller {
+  std::string_view webview_label;
+  std::string_view window_label;
+  CallerOrigin origin;
+};
+
+// The grants that let `caller` run the command `key` (none for the exempt
+// command). Deny entries are looked at first; a grant applies when its origin
+// kind matches (a remote one also needs the page's address to fit its
+// pattern) and one of its web-view or window label patterns matches the whole
+// label. Otherwise the error "Command <key> not allowed by ACL".
+Result<std::vector<const Grant*>> check_access(const AccessTable& table, std::string_view key,
+                                               const Caller& caller);
+
+// Whole-text glob: "*" any run of characters, "?" one character (UTF-8 aware).
+bool glob_match(std::string_view pattern, std::string_view text);
+
+// Address pattern of a remote grant, e.g. "https://*.example.com/*": scheme,
+// host[:port] and the rest are matched separately as globs, so a "*" in the
+// host never reaches into the path. Fragments are ignored; user info in the
+// address never helps it match.
+bool address_matches(std::string_view pattern, std::string_view address);
 
 }  // namespace cadre

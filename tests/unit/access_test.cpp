@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cadre/access.hpp"
+#include "cadre/catalogue.hpp"
+
+cadre::AccessTable ourdin_access_table();
+
+namespace {
+
+const std::string local_page = "ourdin-test://localhost/index.html";
+const std::string remote_page = "http://127.0.0.1:18766/app/";
+
+cadre::Caller caller(std::string_view label, cadre::OriginKind kind, std::string url) {
+  return cadre::Caller{label, label, cadre::CallerOrigin{kind, std::move(url)}};
+}
+
+std::vector<std::string> fixture_keys() {
+  std::ifstream in(OURDIN_SOURCE_DIR "/tests/unit/fixtures/access_keys.txt");
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) keys.push_back(line);
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(AccessTable, ResolvedFromTheCapabilityHoldsExactlyTheDefaultCommands) {
+  const auto table = ourdin_access_table();
+  const auto expected = fixture_keys();
+  ASSERT_EQ(expected.size(), 92u);
+  std::vector<std::string> keys;
+  for (const auto& [key, grants] : table.allow) {
+    keys.push_back(key);
+    ASSERT_EQ(grants.size(), 1u) << key;
+    const auto& grant = grants.front();
+    EXPECT_EQ(grant.origin, cadre::OriginKind::local) << key;
+    EXPECT_EQ(grant.window_patterns, std::vector<std::string>{"main"}) << key;
+    EXPECT_TRUE(grant.webview_patterns.empty()) << key;
+    EXPECT_FALSE(grant.scope) << key;
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_TRUE(table.deny.empty());
+}
+
+TEST(AccessCheck, ProgramTableAnswersOnlyLocalPagesOfWindowMain) {
+  const auto table = ourdin_access_table();
+  struct Key {
+    std::string key;
+    bool granted;
+  };
+  const Key keys[] = {{"plugin:window|title", true},
+                      {"plugin:app|version", true},
+                      {"plugin:window|set_title", false},
+                      {"plugin:window|close", false},
+                      {"plugin:nothing|here", false},
+                      {std::string(cadre::channel_data_command), false}};
+  for (const auto& [key, granted] : keys) {
+    const bool exempt = key == cadre::channel_data_command;
+    for (auto kind : {cadre::OriginKind::local, cadre::OriginKind::remote}) {
+      for (std::string_view label : {"main", "main2", ""}) {
+        const auto url = kind == cadre::OriginKind::local ? local_page : remote_page;
+        const auto result = cadre::check_access(table, key, caller(label, kind, url));
+        const bool expect_allowed =
+            exempt || (granted && kind == cadre::OriginKind::local && label == "main");
+        SCOPED_TRACE(key + " from " + (kind == cadre::OriginKind::local ? "local" : "remote") +
+                     " in window \"" + std::string(label) + "\"");
+        ASSERT_EQ(result.ok(), expect_allowed);
+        if (result.ok()) {
+          EXPECT_EQ(result.value().size(), exempt ? 0u : 1u);
+        } else {
+          EXPECT_EQ(result.error().message, "Command " + key + " not allowed by ACL");
+        }
+      }
+    }
+  }
+}
+
+TEST(AccessCheck, RefusalQuotesTheKeyAsSent) {
+  const auto table = ourdin_access_table();
+  const auto local = caller("main", cadre::OriginKind::local, local_page);
+  for (std::string key : {"plugin:window|set_title", "plugin:window|close", "plugin:window|TITLE",
+                          "plugin:window|title ", "", "no pipe at all"}) {
+    const auto result = cadre::check_access(table, key, local);
+    ASSERT_FALSE(result.ok()) << key;
+    EXPECT_EQ(result.error().message, "Command " + key + " not allowed by ACL");
+  }
+  EXPECT_EQ(cadre::check_access(table, "plugin:window|set_title", local).error().message,
+            "Command plugin:window|set_title not allowed by ACL");
+}
+
+TEST(AccessCheck, RemoteGrantsWebviewPatternsAndDenyEntries) {
+  cadre::AccessTable table;
+  table.allow["plugin:app|name"] = {
+      cadre::Grant{cadre::OriginKind::remote, "https://*.example.com/app/*", {"main"}, {}, {}},
+      cadre::Grant{cadre::OriginKind::local, {}, {}, {"panel-*"}, {}},
+  };
+  table.allow["plugin:app|version"] = {cadre::Grant{cadre::OriginKind::local, {}, {"main"}, {}, {}}};
+  table.deny["plugin:app|version"] = {cadre::Grant{cadre::OriginKind::local, {}, {"main"}, {}, {}}};
+
+  struct Case {
+    std::string key;
+    cadre::Caller who;
+    bool allowed;
+  };
+  using cadre::OriginKind;
+  const Case cases[] = {
+      {"plugin:app|name", caller("main", OriginKind::remote, "https://shop.example.com/app/x?y#z"), true},
+      {"plugin:app|name", caller("main", OriginKind::remote, "HTTPS://Shop.Example.COM/app/"), true},
+      {"plugin:app|name", caller("main2", OriginKind::remote, "https://shop.example.com/app/"), false},
+      {"plugin:app|name", caller("main", OriginKind::remote, "http://shop.example.com/app/"), false},
+      {"plugin:app|name", caller("main", OriginKind::remote, "https://example.com.evil.net/app/"), false},
+      {"plugin:app|name", caller("main", OriginKind::remote, "https://evil.net/x.example.com/app/"), false},
+      {"plugin:app|name", caller("main", OriginKind::remote, "https://a.example.com@evil.net/app/"), false},
+      {"plugin:app|name", caller("main", OriginKind::remote, "https://a.example.com/other/"), false},
+      {"plugin:app|name", caller("main", OriginKind::local, "https://a.example.com/app/"), false},
+      // web-view label pattern, whatever the window
+      {"plugin:app|name", cadre::Caller{"panel-1", "other", {OriginKind::local, local_page}}, true},
+      {"plugin:app|name", cadre::Caller{"panel-1", "other", {OriginKind::remote, remote_page}}, false},
+      {"plugin:app|name", cadre::Caller{"panel", "other", {OriginKind::local, local_page}}, false},
+      // the deny entry wins over the grant
+      {"plugin:app|version", caller("main", OriginKind::local, local_page), false},
+  };
+  for (const auto& [key, who, allowed] : cases) {
+    EXPECT_EQ(cadre::check_access(table, key, who).ok(), allowed)
+        << key << " webview " << who.webview_label << " window " << who.window_label << " at "
+        << who.origin.url;
+  }
+}
+
+TEST(AccessCheck, GlobMatchesWholeLabels) {
+  struct Case {
+    std::string_view pattern, text;
+    bool match;
+  };
+  const Case cases[] = {
+      {"main", "main", true},   {"main", "main2", false}, {"main", "mai", false},
+      {"main", "", false},      {"main*", "main2", true}, {"m?in", "main", true},
+      {"?", "é", true},         {"??", "é", false},       {"*", "", true},
+      {"", "", true},           {"a*b*c", "aXbYc", true}, {"a*b", "abc", false},
+      {"*main", "not-main", true}, {"*.x", "a.b.x", true}, {"a*", "b", false},
+  };
+  for (const auto& [pattern, text, match] : cases) {
+    EXPECT_EQ(cadre::glob_match(pattern, text), match) << pattern << " vs " << text;
+  }
+}
+
+TEST(Catalogue, PermissionNames) {
+  auto window_default = cadre::resolve_permission("core:window:default");
+  ASSERT_TRUE(window_default);
+  EXPECT_FALSE(window_default->deny);
+  EXPECT_EQ(window_default->command_keys.size(), 28u);
+
+  auto all = cadre::resolve_permission("core:default");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->command_keys, fixture_keys());
+
+  auto allow = cadre::resolve_permission("core:window:allow-set-title");
+  ASSERT_TRUE(allow);
+  EXPECT_EQ(allow->command_keys, std::vector<std::string>{"plugin:window|set_title"});
+  auto deny = cadre::resolve_permission("core:window:deny-internal-toggle-maximize");
+  ASSERT_TRUE(deny);
+  EXPECT_TRUE(deny->deny);
+  EXPECT_EQ(deny->command_keys, std::vector<std::string>{"plugin:window|internal_toggle_maximize"});
+
+  for (auto unknown : {"core:window:allow-fly", "core:window:allow-set_title", "core:nope:default",
+                       "window:default", "core:window", "core:window:", "core:", ""}) {
+    EXPECT_FALSE(cadre::resolve_permission(unknown)) << unknown;
+  }
+}
