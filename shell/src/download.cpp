@@ -1,0 +1,264 @@
+#include "download.hpp"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ourdin {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool is_valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code_point = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code_point = lead & 0x1Fu;
+      smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code_point = lead & 0x0Fu;
+      smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code_point = lead & 0x07u;
+      smallest = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto byte = static_cast<unsigned char>(text[i + k]);
+      if (!is_continuation(byte)) return false;
+      code_point = (code_point << 6) | (byte & 0x3Fu);
+    }
+    if (code_point < smallest || code_point > 0x10FFFF) return false;
+    if (code_point >= 0xD800 && code_point <= 0xDFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+#ifdef _WIN32
+bool is_valid_utf16(std::wstring_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char32_t>(text[i]);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 == text.size()) return false;
+      const auto next = static_cast<char32_t>(text[i + 1]);
+      if (next < 0xDC00 || next > 0xDFFF) return false;
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+#endif
+
+// The file name of a path as UTF-8, or nothing when it is not valid Unicode.
+std::optional<std::string> unicode_file_name(const fs::path& path) {
+  const fs::path name = path.filename();
+  if (name.empty()) return std::nullopt;
+#ifdef _WIN32
+  if (!is_valid_utf16(name.native())) return std::nullopt;
+  std::string text;
+  for (char8_t unit : name.u8string()) text.push_back(static_cast<char>(unit));
+  return text;
+#else
+  if (!is_valid_utf8(name.native())) return std::nullopt;
+  return name.native();
+#endif
+}
+
+fs::path path_from_utf8(std::string_view text) {
+  std::u8string units;
+  units.reserve(text.size());
+  for (char c : text) units.push_back(static_cast<char8_t>(c));
+  return fs::path(units);
+}
+
+// Cuts at most `limit` bytes without splitting a UTF-8 sequence.
+std::string truncate_utf8(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t end = limit;
+  while (end > 0 && is_continuation(static_cast<unsigned char>(text[end]))) --end;
+  return std::string(text.substr(0, end));
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+#ifdef _WIN32
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_device_name(std::string_view base) {
+  std::string upper;
+  for (char c : base) upper.push_back(ascii_upper(c));
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (upper == device) return true;
+  }
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+         upper[3] <= '9';
+}
+#endif
+
+std::string shortened(std::string name) {
+  if (name.size() <= max_download_name_bytes) return name;
+  const file_name_parts parts = split_file_name(name);
+  const std::string extension_part = parts.extension ? "." + *parts.extension : std::string();
+  // An extension too long to be one is cut with the rest of the name.
+  if (extension_part.size() > max_download_name_bytes / 4) return truncate_utf8(name, max_download_name_bytes);
+  return truncate_utf8(parts.stem, max_download_name_bytes - extension_part.size()) + extension_part;
+}
+
+bool same_destination(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  // The usual Windows file systems ignore case.
+  const auto& x = a.native();
+  const auto& y = b.native();
+  auto fold = [](wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; };
+  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
+                                            [&](wchar_t l, wchar_t r) { return fold(l) == fold(r); });
+#else
+  return a == b;
+#endif
+}
+
+}  // namespace
+
+std::string safe_file_name(std::string name) {
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\') c = '_';
+#ifdef _WIN32
+    if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos) c = '_';
+#endif
+  }
+  if (name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':') name[1] = '_';
+  if (name == "." || name == "..") name.assign(name.size(), '_');
+#ifdef _WIN32
+  {
+    // "CON", "con.txt" and "NUL .tar.gz" all name a device.
+    std::size_t base_end = name.find('.');
+    if (base_end == std::string::npos) base_end = name.size();
+    std::size_t trimmed_end = base_end;
+    while (trimmed_end > 0 && name[trimmed_end - 1] == ' ') --trimmed_end;
+    if (is_device_name(std::string_view(name).substr(0, trimmed_end))) name.insert(trimmed_end, 1, '_');
+  }
+#endif
+  name = shortened(std::move(name));
+#ifdef _WIN32
+  // Windows silently strips trailing dots and spaces, which would merge names.
+  for (auto it = name.rbegin(); it != name.rend() && (*it == '.' || *it == ' '); ++it) *it = '_';
+#endif
+  return name;
+}
+
+file_name_parts split_file_name(std::string_view name) {
+  if (name.empty()) return {std::string(default_download_stem), std::nullopt};
+  const std::size_t last_dot = name.rfind('.');
+  if (last_dot == std::string_view::npos || last_dot == 0) return {std::string(name), std::nullopt};
+  return {std::string(name.substr(0, last_dot)), std::string(name.substr(last_dot + 1))};
+}
+
+std::string numbered_file_name(const file_name_parts& parts, int number) {
+  std::string name = parts.stem + " (" + std::to_string(number) + ")";
+  if (parts.extension) name += "." + *parts.extension;
+  return name;
+}
+
+std::string download_file_name(const cadre::DownloadRequested& request) {
+  if (auto proposed = unicode_file_name(request.destination)) return safe_file_name(std::move(*proposed));
+  if (const auto& segments = request.url.path_segments; segments && !segments->empty()) {
+    const std::string& last = segments->back();
+    if (!last.empty() && last.find('.') != std::string::npos) return safe_file_name(last);
+  }
+  return std::string(default_download_name);
+}
+
+bool download_path_taken(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error) return error != std::errc::no_such_file_or_directory;
+  return status.type() != fs::file_type::not_found;
+}
+
+struct download_handler::reservations {
+  struct entry {
+    std::string url;
+    fs::path destination;
+  };
+  std::vector<entry> entries;
+
+  bool holds(const fs::path& destination) const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const entry& e) { return same_destination(e.destination, destination); });
+  }
+
+  void release(const cadre::DownloadFinished& finished) {
+    auto found = entries.end();
+    if (finished.path) {
+      found = std::find_if(entries.begin(), entries.end(),
+                           [&](const entry& e) { return same_destination(e.destination, *finished.path); });
+    }
+    // A failed download may come back without its path; its address still
+    // tells which reservation was its own (the oldest, when several share it).
+    if (found == entries.end()) {
+      found = std::find_if(entries.begin(), entries.end(),
+                           [&](const entry& e) { return e.url == finished.url.serialization; });
+    }
+    if (found != entries.end()) entries.erase(found);
+  }
+};
+
+download_handler::download_handler(std::optional<fs::path> downloads_folder)
+    : downloads_folder_(std::move(downloads_folder)), reserved_(std::make_shared<reservations>()) {}
+
+bool download_handler::operator()(cadre::Webview& /*webview*/, cadre::DownloadEvent& event) const {
+  return handle(event);
+}
+
+bool download_handler::handle(cadre::DownloadEvent& event) const {
+  if (auto* request = std::get_if<cadre::DownloadRequested>(&event)) return on_requested(*request);
+  on_finished(std::get<cadre::DownloadFinished>(event));
+  return true;
+}
+
+bool download_handler::on_requested(cadre::DownloadRequested& request) const {
+  if (!downloads_folder_) return true;
+  const std::string name = download_file_name(request);
+
+  auto take = [&](const fs::path& candidate) {
+    if (download_path_taken(candidate) || reserved_->holds(candidate)) return false;
+    reserved_->entries.push_back({request.url.serialization, candidate});
+    request.destination = candidate;
+    return true;
+  };
+
+  if (take(*downloads_folder_ / path_from_utf8(name))) return true;
+  const file_name_parts parts = split_file_name(name);
+  for (int number = first_download_number; number <= last_download_number; ++number) {
+    if (take(*downloads_folder_ / path_from_utf8(numbered_file_name(parts, number)))) return true;
+  }
+  // Every name is taken, or the folder cannot be looked into: the web view
+  // would replace or delete what is there, so the download does not start.
+  return false;
+}
+
+void download_handler::on_finished(const cadre::DownloadFinished& finished) const { reserved_->release(finished); }
+
+}  // namespace ourdin

@@ -1,0 +1,73 @@
+#pragma once
+// Where the web view writes a download: straight into the user's Downloads
+// folder, under the proposed name or the next free numbered name.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cadre/window.hpp"
+
+namespace ourdin {
+
+inline constexpr std::string_view default_download_name = "Ourdin-export";
+inline constexpr std::string_view default_download_stem = "fichier";
+// The first numbered name is "stem (2).ext".
+inline constexpr int first_download_number = 2;
+// Past "(999)" the numbering goes on rather than handing back a taken path;
+// past this one the download is refused.
+inline constexpr int last_download_number = 9999;
+// Room is kept for the longest counter, " (9999)", under the usual 255 limit.
+inline constexpr std::size_t max_download_name_bytes = 255 - 7;
+
+// A name from outside (UTF-8) made into one file name that stays inside a
+// folder: separators, a drive prefix, control characters, "." and "..", and on
+// Windows its forbidden characters, device names and trailing dots or spaces
+// are replaced, never dropped. An overlong name is shortened, keeping its
+// extension. Any other name comes back byte for byte.
+std::string safe_file_name(std::string name);
+
+struct file_name_parts {
+  std::string stem;
+  // Without the dot; empty for a name that ends in a dot; absent when the name
+  // has no extension.
+  std::optional<std::string> extension;
+};
+file_name_parts split_file_name(std::string_view name);
+// stem + " (n)" + "." + extension (only the dot when the extension is empty).
+std::string numbered_file_name(const file_name_parts& parts, int number);
+
+// The name a download is saved under before any numbering: the proposed file
+// name if it is valid Unicode, else the address's last path segment if it
+// holds a dot, else "Ourdin-export"; already made safe.
+std::string download_file_name(const cadre::DownloadRequested& request);
+
+// Anything at the path, a dangling link or a folder included, makes it taken;
+// so does a failure to look other than "no such entry", since writing there
+// could not be known to be harmless.
+bool download_path_taken(const std::filesystem::path& path);
+
+// The download hook. Copies share the destinations handed out and not yet
+// finished, so that two downloads of one name at once get two names.
+class download_handler {
+ public:
+  explicit download_handler(std::optional<std::filesystem::path> downloads_folder);
+
+  bool operator()(cadre::Webview& webview, cadre::DownloadEvent& event) const;
+  // The same without the web view, which the handler never uses.
+  bool handle(cadre::DownloadEvent& event) const;
+
+  const std::optional<std::filesystem::path>& downloads_folder() const { return downloads_folder_; }
+
+ private:
+  struct reservations;
+
+  bool on_requested(cadre::DownloadRequested& request) const;
+  void on_finished(const cadre::DownloadFinished& finished) const;
+
+  std::optional<std::filesystem::path> downloads_folder_;
+  std::shared_ptr<reservations> reserved_;
+};
+
+}  // namespace ourdin

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "download.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path utf8_path(std::string_view text) {
+  std::u8string units;
+  for (char c : text) units.push_back(static_cast<char8_t>(c));
+  return fs::path(units);
+}
+
+std::string utf8_text(const fs::path& path) {
+  std::string text;
+  for (char8_t unit : path.u8string()) text.push_back(static_cast<char>(unit));
+  return text;
+}
+
+cadre::Url https_url(std::string serialization, std::vector<std::string> segments) {
+  return cadre::Url{"https", std::move(serialization), std::move(segments)};
+}
+cadre::Url opaque_url(std::string scheme, std::string serialization) {
+  return cadre::Url{std::move(scheme), std::move(serialization), std::nullopt};
+}
+const cadre::Url export_url = https_url("https://ourdin.example/api/export", {"api", "export"});
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class DownloadFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    folder_ = fs::temp_directory_path() /
+              ("ourdin-download-test-" + std::to_string(stamp) + "-" + std::to_string(random()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Each file holds its own name, so that any overwrite shows.
+  void add_file(const std::string& name) {
+    std::ofstream(folder_ / utf8_path(name), std::ios::binary) << "before:" << name;
+  }
+  void expect_untouched(const std::string& name) {
+    std::ifstream in(folder_ / utf8_path(name), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "before:" + name);
+  }
+
+  // Asks `handler` for a destination; the chosen name, or nothing when refused.
+  static std::optional<std::string> request(const ourdin::download_handler& handler, fs::path proposal,
+                                            const cadre::Url& url, fs::path* chosen = nullptr) {
+    cadre::DownloadEvent event = cadre::DownloadRequested{url, std::move(proposal)};
+    if (!handler.handle(event)) return std::nullopt;
+    const fs::path& destination = std::get<cadre::DownloadRequested>(event).destination;
+    if (chosen) *chosen = destination;
+    return utf8_text(destination.filename());
+  }
+  std::optional<std::string> request_name(const ourdin::download_handler& handler, const std::string& proposed_name,
+                                     const cadre::Url& url = export_url) {
+    fs::path chosen;
+    auto name = request(handler, utf8_path(proposed_name), url, &chosen);
+    if (name) {
+      EXPECT_EQ(chosen.parent_path(), folder_) << *name;
+    }
+    return name;
+  }
+  static void finish(const ourdin::download_handler& handler, const cadre::Url& url,
+                     std::optional<fs::path> path, bool success) {
+    cadre::DownloadEvent event = cadre::DownloadFinished{url, std::move(path), success};
+    EXPECT_TRUE(handler.handle(event));
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
+  struct Row {
+    std::string what;
+    fs::path proposal;
+    cadre::Url url;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    std::string expected;
+  };
+  const cadre::Url blob = opaque_url("blob", "blob:http://127.0.0.1/5f1c-77aa");
+  const cadre::Url data = opaque_url("data", "data:text/plain,bonjour");
+  const std::vector<Row> rows = {
+      {"free name", "patron.pdf", export_url, {}, {}, "patron.pdf"},
+      {"next free number", "patron.pdf", export_url, {"patron.pdf", "patron (2).pdf"}, {}, "patron (3).pdf"},
+      {"a folder takes a name", "patron.pdf", export_url, {"patron.pdf"}, {"patron (2).pdf"}, "patron (3).pdf"},
+      {"last dot splits", "archive.tar.gz", export_url, {"archive.tar.gz"}, {}, "archive.tar (2).gz"},
+      {"leading dot only", ".config", export_url, {".config"}, {}, ".config (2)"},
+#ifndef _WIN32
+      {"trailing dot", "rapport.", export_url, {"rapport."}, {}, "rapport (2)."},
+#endif
+      {"case kept", "Export.PDF", export_url, {"Export.PDF"}, {}, "Export (2).PDF"},
+      {"no leading zeros",
+       "patron.pdf",
+       export_url,
+       {"patron.pdf", "patron (2).pdf", "patron (3).pdf", "patron (4).pdf", "patron (5).pdf", "patron (6).pdf",
+        "patron (7).pdf", "patron (8).pdf", "patron (9).pdf"},
+       {},
+       "patron (10).pdf"},
+      {"no dot, no extension", "Lisez-moi", export_url, {"Lisez-moi"}, {}, "Lisez-moi (2)"},
+      {"other folder ignored", fs::path("autre") / "dossier" / "patron.pdf", export_url, {}, {}, "patron.pdf"},
+      {"unicode kept", utf8_path("Modèle été.pdf"), export_url, {}, {}, "Modèle été.pdf"},
+      {"blob default", fs::path(), blob, {}, {}, "Ourdin-export"},
+      {"default numbered without extension", fs::path(), blob, {"Ourdin-export"}, {}, "Ourdin-export (2)"},
+      {"data default", fs::path(), data, {"Ourdin-export", "Ourdin-export (2)"}, {}, "Ourdin-export (3)"},
+      {"segment without dot", fs::path(), https_url("https://h.example/files/modele", {"files", "modele"}), {},
+       {}, "Ourdin-export"},
+      {"empty last segment", fs::path(), https_url("https://h.example/files/", {"files", ""}), {}, {},
+       "Ourdin-export"},
+      {"segment, escapes kept, query dropped", fs::path(),
+       https_url("https://h.example/f/mon%20modele.svg?x=1", {"f", "mon%20modele.svg"}), {}, {},
+       "mon%20modele.svg"},
+      {"proposal without a file name", fs::path("dossier") / "",
+       https_url("https://h.example/f/plan.svg", {"f", "plan.svg"}), {"plan.svg"}, {}, "plan (2).svg"},
+#ifndef _WIN32
+      {"proposal not unicode", fs::path("\xff\xfe.pdf"), https_url("https://h.example/f/plan.svg", {"f", "plan.svg"}),
+       {}, {}, "plan.svg"},
+#endif
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const auto& name : row.files) add_file(name);
+    for (const auto& name : row.folders) fs::create_directory(folder_ / utf8_path(name));
+
+    const ourdin::download_handler handler(folder_);
+    fs::path chosen;
+    EXPECT_EQ(request(handler, row.proposal, row.url, &chosen), row.expected);
+    EXPECT_EQ(chosen.parent_path(), folder_);
+    for (const auto& name : row.files) expect_untouched(name);
+  }
+}
+
+TEST_F(DownloadFolder, WithoutFolderTheProposalStands) {
+  const ourdin::download_handler handler(std::nullopt);
+  for (const fs::path& proposal : {fs::path("patron.pdf"), fs::path("ailleurs") / "sous" / "x.svg", fs::path()}) {
+    cadre::DownloadEvent event = cadre::DownloadRequested{export_url, proposal};
+    EXPECT_TRUE(handler.handle(event));
+    EXPECT_EQ(std::get<cadre::DownloadRequested>(event).destination, proposal);
+  }
+}
+
+TEST_F(DownloadFolder, AnyEntryCountsAsTakenLinksIncluded) {
+  const fs::path outside = folder_ / "outside";
+  fs::create_directory(outside);
+  std::error_code error;
+  fs::create_symlink(outside / "missing.pdf", folder_ / "patron.pdf", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  fs::create_directory_symlink(outside, folder_ / "patron (2).pdf");
+
+  EXPECT_TRUE(ourdin::download_path_taken(folder_ / "patron.pdf"));
+  EXPECT_TRUE(ourdin::download_path_taken(folder_ / "outside"));
+  EXPECT_FALSE(ourdin::download_path_taken(folder_ / "nothing.pdf"));
+
+  const ourdin::download_handler handler(folder_);
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (3).pdf");
+  EXPECT_FALSE(fs::exists(outside / "missing.pdf"));
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(DownloadFolder, PastTheNumberedNamesNoExistingPathIsHandedBack) {
+  add_file("patron.pdf");
+  for (int n = 2; n <= 999; ++n) add_file("patron (" + std::to_string(n) + ").pdf");
+
+  const ourdin::download_handler handler(folder_);
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (1000).pdf");
+  expect_untouched("patron.pdf");
+  expect_untouched("patron (999).pdf");
+
+  for (int n = 1000; n <= ourdin::last_download_number; ++n) add_file("patron (" + std::to_string(n) + ").pdf");
+  EXPECT_EQ(request_name(ourdin::download_handler(folder_), "patron.pdf"), std::nullopt);
+  for (int n : {2, 500, 999, 1000, ourdin::last_download_number}) {
+    expect_untouched("patron (" + std::to_string(n) + ").pdf");
+  }
+  expect_untouched("patron.pdf");
+}
+
+TEST_F(DownloadFolder, AFolderThatCannotBeLookedIntoRefuses) {
+  // Not "no such entry": the lookup fails with "not a directory".
+  add_file("pas-un-dossier");
+  const ourdin::download_handler handler(folder_ / "pas-un-dossier");
+  EXPECT_EQ(request(handler, fs::path("patron.pdf"), export_url), std::nullopt);
+  expect_untouched("pas-un-dossier");
+}
+
+TEST_F(DownloadFolder, AChosenNameIsReservedUntilItsDownloadEnds) {
+  const ourdin::download_handler handler(folder_);
+  // The window keeps its own copy inside a std::function; copies share.
+  const ourdin::download_handler copy = handler;
+  const cadre::Url first = https_url("https://h.example/a/patron.pdf", {"a", "patron.pdf"});
+  const cadre::Url second = https_url("https://h.example/b/patron.pdf", {"b", "patron.pdf"});
+
+  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron.pdf");
+  EXPECT_EQ(request_name(copy, "patron.pdf", second), "patron (2).pdf");
+
+  // The first fails (nothing written): its name is free again.
+  finish(copy, first, folder_ / "patron.pdf", false);
+  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron.pdf");
+  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron (3).pdf");
+
+  // An end without a path releases by address, the oldest first.
+  finish(handler, first, std::nullopt, false);
+  EXPECT_EQ(request_name(handler, "patron.pdf", second), "patron.pdf");
+
+  // Once written, the file itself keeps the name taken.
+  add_file("patron (2).pdf");
+  finish(handler, second, folder_ / "patron (2).pdf", true);
+  EXPECT_EQ(request_name(handler, "patron.pdf", second), "patron (4).pdf");
+  expect_untouched("patron (2).pdf");
+}
+
+TEST(DownloadNames, UnsafeNamesAreReplacedOrdinaryOnesKept) {
+  struct Row {
+    std::string from;
+    std::string expected;
+  };
+  const std::string overlong_stem(300, 'a');
+  std::string accented_stem;
+  for (int i = 0; i < 200; ++i) accented_stem += "é";
+  const std::vector<Row> rows = {
+      {"patron.pdf", "patron.pdf"},
+      {"Modèle été — v2.pdf", "Modèle été — v2.pdf"},
+      {"..config", "..config"},
+      {"a/b.txt", "a_b.txt"},
+      {"..\\..\\evil.txt", ".._.._evil.txt"},
+      {"C:evil.txt", "C_evil.txt"},
+      {"z:", "z_"},
+      {std::string("a\0b.txt", 7), "a_b.txt"},
+      {"a\tb\x1f" "c\x7f.txt", "a_b_c_.txt"},
+      {".", "_"},
+      {"..", "__"},
+      {overlong_stem + ".pdf", std::string(ourdin::max_download_name_bytes - 4, 'a') + ".pdf"},
+      {"x." + overlong_stem, "x." + std::string(ourdin::max_download_name_bytes - 2, 'a')},
+#ifdef _WIN32
+      {"12:30.txt", "12_30.txt"},
+      {"a<b>c\"d|e?f*g", "a_b_c_d_e_f_g"},
+      {"CON", "CON_"},
+      {"con.txt", "con_.txt"},
+      {"Lpt9.tar.gz", "Lpt9_.tar.gz"},
+      {"NUL .txt", "NUL_ .txt"},
+      {"COM10.txt", "COM10.txt"},
+      {"CONSOLE.txt", "CONSOLE.txt"},
+      {"rapport.", "rapport_"},
+      {"x . ", "x___"},
+#else
+      {"12:30.txt", "12:30.txt"},
+      {"a<b>c\"d|e?f*g", "a<b>c\"d|e?f*g"},
+      {"CON", "CON"},
+      {"rapport.", "rapport."},
+#endif
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ourdin::safe_file_name(row.from), row.expected) << row.from;
+  }
+
+  // Shortened on a character boundary, extension kept.
+  const std::string accented = ourdin::safe_file_name(accented_stem + ".pdf");
+  EXPECT_LE(accented.size(), ourdin::max_download_name_bytes);
+  EXPECT_GT(accented.size(), ourdin::max_download_name_bytes - 2);
+  EXPECT_TRUE(accented.ends_with("é.pdf")) << accented;
+
+  EXPECT_EQ(ourdin::numbered_file_name(ourdin::split_file_name(""), 2), "fichier (2)");
+}
+
+TEST_F(DownloadFolder, NamesFromOutsideStayInsideTheFolder) {
+  add_file("C_evil.svg");
+  const ourdin::download_handler handler(folder_);
+  // Non-web schemes keep backslashes and colons inside a segment.
+  const cadre::Url drive = cadre::Url{"x-app", "x-app://h/C:evil.svg", std::vector<std::string>{"C:evil.svg"}};
+  const cadre::Url backslash =
+      cadre::Url{"x-app", "x-app://h/..\\..\\evil.svg", std::vector<std::string>{"..\\..\\evil.svg"}};
+  EXPECT_EQ(request_name(handler, "", drive), "C_evil (2).svg");
+  EXPECT_EQ(request_name(handler, "", backslash), ".._.._evil.svg");
+  EXPECT_EQ(request_name(handler, "..", export_url), "__");
+  EXPECT_EQ(request_name(handler, "..\\..\\x.pdf", export_url), ".._.._x.pdf");
+  expect_untouched("C_evil.svg");
+}
+
+}  // namespace
