@@ -40,7 +40,11 @@ cadre::Context build_context_on_its_thread() {
 }  // namespace ourdin
 
 // Command-line arguments are ignored.
+#ifdef _WIN32
+int wmain() {  // the wide entry point that -municode links
+#else
 int main() {
+#endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook);
   cadre::Context context = ourdin::build_context_on_its_thread();
