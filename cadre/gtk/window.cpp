@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app_impl.hpp"
+#include "bridge.hpp"
 #include "cadre/window.hpp"
 
 namespace cadre {
@@ -240,6 +241,7 @@ Result<void> WindowBuilder::build() {
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
+  gtk::install_bridge(view, content.get(), app.context, GTK_WINDOW(window), options_.label);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {
