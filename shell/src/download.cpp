@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+#ifndef _WIN32
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
   std::size_t i = 0;
@@ -52,6 +53,7 @@ bool is_valid_utf8(std::string_view text) {
   }
   return true;
 }
+#endif
 
 #ifdef _WIN32
 bool is_valid_utf16(std::wstring_view text) {
