@@ -1,0 +1,262 @@
+"""End-to-end harness: the real program in a real X server.
+
+Each `Session` gives a test:
+  * a fresh temporary HOME with every XDG folder inside it, a Downloads
+    folder registered in user-dirs.dirs (`session.downloads`), and the
+    profile folders (`session.data_home`, `session.cache_home`);
+  * an Xvfb server (1920x1080) with the openbox window manager, and a
+    private D-Bus session bus;
+  * a fake `xdg-open` first on PATH that appends each call's arguments
+    (one JSON list per line) to `session.opened_log`; `session.opened()`
+    reads them back;
+  * the stand-in of the online application (`session.standin`, see
+    standin.py) on 127.0.0.1 at the port the build compiled in.
+
+The program is started with `session.start()` (returns a `Program`), and
+observed from outside only: X windows (xdotool, xwininfo, xprop, wmctrl),
+screenshots (ImageMagick `import`), the stand-in's request log and the
+files it leaves.
+
+Environment (set by ctest): OURDIN_EXE, OURDIN_STANDIN_PORT.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from standin import StandIn
+
+DEFAULT_TIMEOUT = 30.0
+
+
+def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition"):
+    """Polls `predicate` until it returns a truthy value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+class Program:
+    """One running instance of the program."""
+
+    def __init__(self, session, process, stderr_path):
+        self.session = session
+        self.process = process
+        self.stderr_path = stderr_path
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def windows(self):
+        """Visible top-level X windows that belong to this process."""
+        return self.session.visible_windows(self.pid)
+
+    def wait_window(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for exactly one visible window and returns its id."""
+        wait_for(lambda: self.windows(), timeout, what="the program's window")
+        time.sleep(0.3)  # let the window manager settle its frame
+        windows = self.windows()
+        if len(windows) != 1:
+            raise AssertionError(f"expected one window, found {windows}")
+        return windows[0]
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end") from None
+
+    def close(self, window):
+        """Closes the window as the user would (the window manager's close)."""
+        self.session.x("wmctrl", "-i", "-c", hex(window))
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+
+
+class Session:
+    def __init__(self, wm=True, standin=True):
+        self.exe = os.environ["OURDIN_EXE"]
+        self.port = int(os.environ["OURDIN_STANDIN_PORT"])
+        self.wm = wm
+        self.with_standin = standin
+        self.programs = []
+        self.background = []
+
+    # -- set-up / tear-down -----------------------------------------------
+
+    def __enter__(self):
+        self.root = tempfile.mkdtemp(prefix="ourdin-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.config_home = os.path.join(self.home, ".config")
+        self.data_home = os.path.join(self.home, ".local", "share")
+        self.cache_home = os.path.join(self.home, ".cache")
+        self.state_home = os.path.join(self.home, ".local", "state")
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        self.downloads = os.path.join(self.home, "Downloads")
+        self.bin = os.path.join(self.root, "bin")
+        self.opened_log = os.path.join(self.root, "xdg-open.log")
+        for folder in (self.config_home, self.data_home, self.cache_home, self.state_home,
+                       self.downloads, self.bin):
+            os.makedirs(folder)
+        os.makedirs(self.runtime_dir, mode=0o700)
+        with open(os.path.join(self.config_home, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOWNLOAD_DIR="$HOME/Downloads"\n')
+        fake = os.path.join(self.bin, "xdg-open")
+        with open(fake, "w") as f:
+            f.write("#!/usr/bin/python3\nimport json, sys\n"
+                    f"with open({self.opened_log!r}, 'a') as log:\n"
+                    "    log.write(json.dumps(sys.argv[1:]) + '\\n')\n")
+        os.chmod(fake, 0o755)
+
+        self.env = {
+            "HOME": self.home,
+            "PATH": f"{self.bin}:/usr/local/bin:/usr/bin:/bin",
+            "XDG_CONFIG_HOME": self.config_home,
+            "XDG_DATA_HOME": self.data_home,
+            "XDG_CACHE_HOME": self.cache_home,
+            "XDG_STATE_HOME": self.state_home,
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "LANG": "C.UTF-8",
+            "NO_AT_BRIDGE": "1",
+            "GTK_A11Y": "none",
+            "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+        }
+        try:
+            self._start_x()
+            self._start_bus()
+            if self.with_standin:
+                self.standin = StandIn(self.port)
+                self.standin.start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.background.append(xvfb)
+        with os.fdopen(read_fd) as r:
+            number = r.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+        if self.wm:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.background.append(wm)
+            wait_for(lambda: self._wm_ready(), 15, what="the window manager")
+
+    def _wm_ready(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def _start_bus(self):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True)
+        self.background.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+
+    def __exit__(self, *exc):
+        for program in self.programs:
+            program.kill()
+        if getattr(self, "standin", None):
+            self.standin.stop()
+        for process in reversed(self.background):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(5)
+        # WebKit's helper processes end with their parent; give them a moment
+        # before the folder they write into goes away.
+        time.sleep(0.2)
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    # -- the program -------------------------------------------------------
+
+    def start(self, args=(), env=None, drop_env=()):
+        environment = dict(self.env)
+        environment.update(env or {})
+        for name in drop_env:
+            environment.pop(name, None)
+        stderr_path = os.path.join(self.root, f"stderr-{len(self.programs)}.txt")
+        with open(stderr_path, "wb") as stderr:
+            process = subprocess.Popen([self.exe, *args], env=environment, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=stderr,
+                                       cwd=self.home)
+        program = Program(self, process, stderr_path)
+        self.programs.append(program)
+        return program
+
+    def opened(self):
+        """Every argument list that the fake xdg-open received, in order."""
+        try:
+            with open(self.opened_log) as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    # -- X observation -----------------------------------------------------
+
+    def x(self, *command, check=True):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{command} failed: {result.stderr}")
+        return result.stdout
+
+    def visible_windows(self, pid):
+        out = self.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), check=False)
+        return [int(w) for w in out.split()]
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        info = self.x("xwininfo", "-id", str(window))
+        def field(name):
+            return int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) decoration sizes the window manager reports."""
+        out = self.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
+        numbers = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[-1])] if "=" in out else []
+        return tuple(numbers) if len(numbers) == 4 else (0, 0, 0, 0)
+
+    def title(self, window):
+        return self.x("xdotool", "getwindowname", str(window)).rstrip("\n")
+
+    def active_window(self):
+        out = self.x("xdotool", "getactivewindow", check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def screenshot(self, path):
+        self.x("import", "-window", "root", path)
+        return path

@@ -1,0 +1,154 @@
+"""Start-up, the main window, the profile and the end of the process."""
+
+import os
+import signal
+import time
+import unittest
+
+from PIL import Image
+
+from harness import Session, wait_for
+
+SCREEN = (1920, 1080)
+ACCENT = (0x26, 0x7A, 0xB2)
+
+
+def count_pixels(image, box, predicate):
+    region = image.crop(box).convert("RGB")
+    return sum(1 for pixel in region.getdata() if predicate(pixel))
+
+
+def near(colour, tolerance=24):
+    return lambda p: all(abs(a - b) <= tolerance for a, b in zip(p, colour))
+
+
+class MainWindow(unittest.TestCase):
+    def test_window_hands_over_and_ends_with_status_zero(self):
+        with Session() as s:
+            program = s.start()
+            window = program.wait_window()
+            self.assertEqual(s.title(window), "Ourdin")
+            x, y, width, height = s.geometry(window)
+            self.assertEqual((width, height), (1280, 800))
+            # Centred: the window is placed before the window manager adds its
+            # decorations, so allow their size on the vertical axis.
+            left, right, top, bottom = s.frame_extents(window)
+            self.assertLessEqual(abs(x + width / 2 - SCREEN[0] / 2), 2 + max(left, right))
+            self.assertLessEqual(abs(y + height / 2 - SCREEN[1] / 2), 2 + top + bottom)
+
+            s.standin.wait_request("/app/version.json")
+            s.standin.wait_request("/app/")
+            self.assertEqual(len(program.windows()), 1)
+
+            program.close(window)
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_minimum_size_and_maximise(self):
+        with Session() as s:
+            program = s.start()
+            window = program.wait_window()
+            s.x("xdotool", "windowsize", str(window), "500", "400")
+            time.sleep(1)
+            _, _, width, height = s.geometry(window)
+            self.assertGreaterEqual(width, 900)
+            self.assertGreaterEqual(height, 600)
+
+            s.x("xdotool", "windowsize", str(window), "1500", "950")
+            wait_for(lambda: s.geometry(window)[2:] == (1500, 950), 10, what="a larger size")
+
+            s.x("wmctrl", "-i", "-r", hex(window), "-b", "add,maximized_vert,maximized_horz")
+            wait_for(lambda: s.geometry(window)[2] > 1800 and s.geometry(window)[3] > 950, 10,
+                     what="the maximised size")
+
+    def test_offline_state_on_server_error(self):
+        with Session() as s:
+            s.standin.route("/app/version.json", status=503, body=b"down",
+                            headers={"Access-Control-Allow-Origin": "*"})
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_request("/app/version.json")
+            time.sleep(2)
+            self.assertEqual(s.standin.requests_for("/app/"), [])
+
+            x, y, width, height = s.geometry(window)
+            shot = Image.open(s.screenshot(os.path.join(s.root, "offline.png")))
+            client = (x, y, x + width, y + height)
+            # Not a blank page: the accent-blue "Réessayer" button, and the white
+            # still logo above the heading.
+            self.assertGreater(count_pixels(shot, client, near(ACCENT)), 800)
+            logo_box = (x + width // 2 - 60, y + 150, x + width // 2 + 60, y + height // 2)
+            self.assertGreater(count_pixels(shot, logo_box, near((255, 255, 255), 40)), 200)
+
+    def test_page_title_leaves_window_title(self):
+        with Session() as s:
+            s.standin.route("/app/", body=b"""<!DOCTYPE html><title>Autre</title><script>
+                document.title = "Titre de la page";
+                fetch("/report", {method: "POST", body: JSON.stringify({title: document.title})});
+                </script>""", headers={"Content-Type": "text/html"})
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_report(lambda r: r.get("title") == "Titre de la page")
+            time.sleep(0.5)
+            self.assertEqual(s.title(window), "Ourdin")
+
+    def test_arguments_change_nothing(self):
+        with Session() as s:
+            program = s.start(args=["--help", "http://127.0.0.1:9/elsewhere", "-v"])
+            window = program.wait_window()
+            self.assertEqual(s.title(window), "Ourdin")
+            self.assertEqual(s.geometry(window)[2:], (1280, 800))
+            s.standin.wait_request("/app/")
+            self.assertEqual(program.process.poll(), None)
+
+    def test_profile_survives_a_restart(self):
+        with Session() as s:
+            s.standin.route("/app/", body=b"""<!DOCTYPE html><script>
+                const before = {stored: localStorage.getItem("patron"), cookie: document.cookie};
+                localStorage.setItem("patron", "robe");
+                document.cookie = "atelier=ouvert; max-age=86400; path=/";
+                fetch("/report", {method: "POST", body: JSON.stringify(before)});
+                </script>""", headers={"Content-Type": "text/html"})
+            first = s.start()
+            window = first.wait_window()
+            report = s.standin.wait_report()
+            self.assertEqual(report, {"stored": None, "cookie": ""})
+            time.sleep(1)  # storage is written asynchronously
+            first.close(window)
+            self.assertEqual(first.wait_exit(), 0)
+
+            profile = os.path.join(s.data_home, "1.0.0.127.app")
+            self.assertTrue(os.path.isdir(profile), os.listdir(s.data_home))
+            self.assertTrue(os.path.isfile(os.path.join(profile, "cookies.sqlite")))
+
+            second = s.start()
+            second.wait_window()
+            report = wait_for(lambda: len(s.standin.reports) >= 2 and s.standin.reports[1])
+            self.assertEqual(report, {"stored": "robe", "cookie": "atelier=ouvert"})
+            self.assertIn("atelier=ouvert", s.standin.requests_for("/app/")[-1].headers.get("Cookie", ""))
+
+    def test_second_start_presents_the_first_window(self):
+        with Session() as s:
+            first = s.start()
+            window = first.wait_window()
+            s.x("xdotool", "windowminimize", str(window))
+            wait_for(lambda: not first.windows(), 10, what="the window to be minimised")
+
+            second = s.start()
+            self.assertEqual(second.wait_exit(), 0)
+            wait_for(lambda: first.windows() == [window], 10, what="the first window shown again")
+            self.assertIsNone(first.process.poll())
+            self.assertEqual(s.visible_windows(second.pid), [])
+
+
+class StartupFailure(unittest.TestCase):
+    def test_no_display(self):
+        with Session(wm=False) as s:
+            program = s.start(drop_env=("DISPLAY", "WAYLAND_DISPLAY"))
+            status = program.wait_exit()
+            self.assertEqual(status, -signal.SIGABRT)
+            self.assertTrue(program.stderr().startswith("Ourdin n'a pas pu démarrer: "),
+                            program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
