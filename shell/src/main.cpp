@@ -9,6 +9,8 @@
 #include "cadre/window.hpp"
 #include "config.hpp"
 #include "context.hpp"
+#include "download.hpp"
+#include "navigation.hpp"
 
 namespace ourdin {
 namespace {
@@ -16,8 +18,8 @@ namespace {
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 
 cadre::Result<void> setup_hook(cadre::App& app) {
-  std::optional<std::filesystem::path> downloads_folder = cadre::downloads_dir();
-  (void)downloads_folder;
+  // Looked up once; without it downloads keep the web view's own proposal.
+  download_handler downloads(cadre::downloads_dir());
 
   return cadre::WindowBuilder(app, std::string(main_window_label), "index.html")
       .title(std::string(product_name))
@@ -25,6 +27,9 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .min_inner_size(900, 600)
       .center()
       .disable_drag_drop_handler()
+      .on_navigation(navigation_handler)
+      .on_new_window(new_window_handler)
+      .on_download(std::move(downloads))
       .build();
 }
 
