@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Linux build's unit, launcher-page
+# and end-to-end tests, then the Windows build's tests under Wine.
+# Installs the Debian packages it needs first. Exits non-zero on any failure.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/deps.sh" test || exit 1
+
+status=0
+cmake --preset test && cmake --build --preset test || exit 1
+ctest --preset test --output-on-failure || status=1
+
+if [[ -x "$root/scripts/test-windows.sh" ]]; then
+  "$root/scripts/test-windows.sh" || status=1
+fi
+exit $status
