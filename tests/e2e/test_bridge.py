@@ -78,6 +78,51 @@ class Bridge(unittest.TestCase):
             self.assertFalse(local["imageNew"]["ok"])
             self.assertIn("creates no images", local["imageNew"]["error"])
 
+            identifier = "1.0.0.127.app"  # from the stand-in's address
+            screen = {"position": {"x": 0, "y": 0}, "size": {"width": 1920, "height": 1080}}
+            answered = {
+                "identifier": identifier,
+                "bundleType": "deb",
+                "shellVersion": "0.1.0",
+                "multipleWindows": True,
+                "windows": ["main"],
+                "webviews": [{"label": "main", "windowLabel": "main"}],
+                "webviewSize": {"width": 1280, "height": 800},
+                "webviewPosition": {"x": 0, "y": 0},
+                "scaleFactor": 1,
+                "monitorOffScreen": None,
+                "resizable": True,
+                "visible": True,
+                "decorated": True,
+                "fullscreen": False,
+                "minimized": False,
+                "appLocalData": f"{session.data_home}/{identifier}/b",
+                "dirname": "/x/y",
+                "basename": "z.tar",
+                "extname": ".gz",
+                "normalize": "/x/z",
+                "isAbsolute": False,
+                "resolve": "/z",
+            }
+            refused = {
+                "otherWindow": "no window with label \"main2\"",
+                "activityName": "an activity name does not exist on this platform",
+                "menuNew": "this program creates no menus",
+                "trayNew": "this program creates no tray icons",
+                "resourcesClose": "this program creates no resources that could be closed",
+                "unknownDirectory": "unknown or unavailable directory \"nowhere\"",
+            }
+            queries = local["queries"]
+            for name, value in answered.items():
+                with self.subTest(query=name):
+                    self.assertEqual(queries[name], {"ok": True, "value": value})
+            for name, error in refused.items():
+                with self.subTest(query=name):
+                    self.assertEqual(queries[name], {"ok": False, "error": error, "isError": True})
+            self.assertEqual(len(queries["monitors"]["value"]), 1)
+            self.assertLessEqual(screen.items(), queries["monitors"]["value"][0].items())
+            self.assertEqual(queries["monitorAtOrigin"]["value"], queries["monitors"]["value"][0])
+
             for name, result in local["malformed"].items():
                 with self.subTest(malformed=name):
                     self.assertFalse(result["ok"], result)
