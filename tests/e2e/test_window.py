@@ -139,6 +139,39 @@ class MainWindow(unittest.TestCase):
             self.assertIsNone(first.process.poll())
             self.assertEqual(s.visible_windows(second.pid), [])
 
+    def test_browser_keys(self):
+        with Session() as s:
+            page = b"""<!DOCTYPE html><body><a id="next" href="/app/suite">suite</a><script>
+                addEventListener("pageshow", () => fetch("/report", {method: "POST",
+                    body: JSON.stringify({shown: location.pathname, zoom: devicePixelRatio})}));
+                </script></body>"""
+            s.standin.route("/app/", body=page, headers={"Content-Type": "text/html"})
+            s.standin.route("/app/suite", body=page, headers={"Content-Type": "text/html"})
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_report(lambda r: r["shown"] == "/app/")
+            s.x("xdotool", "windowactivate", "--sync", str(window))
+
+            def key(name):
+                s.x("xdotool", "key", "--clearmodifiers", name)
+
+            def reports(path):
+                return [r for r in s.standin.reports if r["shown"] == path]
+
+            key("F5")
+            wait_for(lambda: len(reports("/app/")) == 2, what="a reload with F5")
+            key("ctrl+r")
+            wait_for(lambda: len(reports("/app/")) == 3, what="a reload with Ctrl+R")
+
+            # Go forward to a second page, then back and forward with the keys.
+            key("Tab")
+            key("Return")
+            wait_for(lambda: reports("/app/suite"), what="the second page")
+            key("alt+Left")
+            wait_for(lambda: len(reports("/app/")) == 4, what="going back with Alt+Left")
+            key("alt+Right")
+            wait_for(lambda: len(reports("/app/suite")) == 2, what="going forward with Alt+Right")
+
 
 class StartupFailure(unittest.TestCase):
     def test_no_display(self):
