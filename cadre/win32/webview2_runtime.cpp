@@ -37,8 +37,25 @@ bool has_installed_version(HKEY root, const std::wstring& key_path) {
   return !text.empty() && text != L"0.0.0.0";
 }
 
-HRESULT CALLBACK dialog_callback(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
-  if (notification == TDN_HYPERLINK_CLICKED) {
+// The dialog's own window procedure, replaced while it is shown.
+WNDPROC dialog_window_procedure = nullptr;
+
+// Escape and the close box reach the dialog as IDCANCEL. A dialog without a
+// Cancel button does not close on it everywhere (Wine's task dialogs ignore
+// it), so it is turned into a click on OK, which has the same effect.
+LRESULT CALLBACK cancel_closes_dialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && LOWORD(wparam) == IDCANCEL) {
+    ::PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+    return 0;
+  }
+  return ::CallWindowProcW(dialog_window_procedure, dialog, message, wparam, lparam);
+}
+
+HRESULT CALLBACK dialog_callback(HWND dialog, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
+  if (notification == TDN_CREATED) {
+    dialog_window_procedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(cancel_closes_dialog)));
+  } else if (notification == TDN_HYPERLINK_CLICKED) {
     // The dialog stays open.
     ::ShellExecuteW(nullptr, L"open", reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr,
                     SW_SHOWNORMAL);

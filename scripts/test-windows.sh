@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its tests (the `windows` preset, mingw-w64)
+# and runs them under Wine in a throwaway prefix, with an X server of its own.
+# Exits non-zero when the build or a test fails.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+packages=(
+  cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
+)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+bash "$root/scripts/fetch-brotli-source.sh"
+
+scratch="$(mktemp -d /tmp/ourdin-windows-tests.XXXXXX)"
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Wine links the prefix's Downloads and other folders to $HOME's: a home of
+# its own keeps the tests away from the real one.
+export HOME="$scratch/home"
+export WINEPREFIX="$scratch/prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko installers at prefix creation.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export OURDIN_THROWAWAY_WINEPREFIX=1
+mkdir -p "$HOME"
+
+# An X server of its own (on a free display) for the windows and dialogs
+# that the tests open.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$scratch/display" ]] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+echo "Creating the Wine prefix"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+# The crash dialog would wait for a click that never comes.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# A persistent server with its output away from ctest's pipe: otherwise each
+# test waits for Wine's background processes that still hold that pipe.
+wineserver -p >/dev/null 2>&1
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows

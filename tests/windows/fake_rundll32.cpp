@@ -1,0 +1,43 @@
+// Stands in for rundll32.exe: records the command line it was given and how
+// CommandLineToArgvW splits it, into the file named by
+// OURDIN_FAKE_RUNDLL32_LOG, as UTF-8 texts each followed by a NUL byte.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::string utf8(const wchar_t* text) {
+  int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string result(static_cast<std::size_t>(length), '\0');  // keeps the NUL as separator
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+  return result;
+}
+
+}  // namespace
+
+int wmain() {
+  wchar_t log[MAX_PATH];
+  DWORD length = ::GetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG", log, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return 2;
+
+  const wchar_t* command_line = ::GetCommandLineW();
+  std::string record = utf8(command_line);
+  int count = 0;
+  wchar_t** args = ::CommandLineToArgvW(command_line, &count);
+  for (int i = 0; args && i < count; ++i) record += utf8(args[i]);
+  if (args) ::LocalFree(args);
+
+  // Written aside, then renamed, so that the reader never sees half a record.
+  std::wstring partial = std::wstring(log) + L".partial";
+  HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 3;
+  DWORD written = 0;
+  BOOL ok = ::WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+  ::CloseHandle(file);
+  if (!ok || !::MoveFileExW(partial.c_str(), log, MOVEFILE_REPLACE_EXISTING)) return 4;
+  return 0;
+}

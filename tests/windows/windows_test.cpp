@@ -1,0 +1,253 @@
+// Windows-only behaviour, run under Wine: process creation for the external
+// opener, the known folders and the default window icon.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cadre/icon.hpp"
+#include "cadre/paths.hpp"
+#include "cadre/spawn.hpp"
+#include "open_external.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path own_folder() {
+  wchar_t module[MAX_PATH];
+  DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  return fs::path(std::wstring(module, length)).parent_path();
+}
+
+fs::path system_folder() {
+  wchar_t folder[MAX_PATH];
+  UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  return fs::path(std::wstring(folder, length));
+}
+
+fs::path unique_temp_folder(const char* stem) {
+  fs::path folder = fs::temp_directory_path() /
+                    (std::string(stem) + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                     std::to_string(::GetTickCount64()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+bool in_throwaway_prefix() {
+  return ::GetEnvironmentVariableW(L"OURDIN_THROWAWAY_WINEPREFIX", nullptr, 0) != 0;
+}
+
+// Takes the prefix's own rundll32.exe out of the system folder while it
+// lives, so that "not found anywhere" can be arranged (and the real one,
+// which would start the desktop's browser, never runs).
+class SystemRundll32Aside {
+ public:
+  SystemRundll32Aside()
+      : original_(system_folder() / L"rundll32.exe"), aside_(system_folder() / L"rundll32.exe.aside") {
+    moved_ = ::MoveFileW(original_.c_str(), aside_.c_str()) != 0;
+  }
+  ~SystemRundll32Aside() {
+    if (moved_) ::MoveFileW(aside_.c_str(), original_.c_str());
+  }
+  bool gone() const { return !fs::exists(original_); }
+
+ private:
+  fs::path original_;
+  fs::path aside_;
+  bool moved_ = false;
+};
+
+std::vector<std::string> split_record(const std::string& record) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = record.find('\0', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(record.substr(start, end - start));
+  }
+  return parts;
+}
+
+class OpenExternalProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!in_throwaway_prefix()) {
+      GTEST_SKIP() << "moves the system's rundll32.exe aside: only in a throwaway Wine prefix";
+    }
+    scratch_ = unique_temp_folder("open-external");
+    log_ = scratch_ / "rundll32.log";
+    ::SetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG", log_.c_str());
+    aside_ = std::make_unique<SystemRundll32Aside>();
+    ASSERT_TRUE(aside_->gone());
+  }
+  void TearDown() override {
+    if (!in_throwaway_prefix()) return;
+    std::error_code ignored;
+    fs::remove(own_folder() / L"rundll32.exe", ignored);
+    ::SetCurrentDirectoryW(own_folder().c_str());
+    aside_.reset();
+    fs::remove_all(scratch_, ignored);
+  }
+
+  static void place_fake_in(const fs::path& folder) {
+    fs::copy_file(own_folder() / L"fake" / L"rundll32.exe", folder / L"rundll32.exe",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  // The fake's record: command line, then the arguments it split; empty when
+  // no fake ran within `wait`.
+  std::vector<std::string> record(std::chrono::milliseconds wait) const {
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!fs::exists(log_) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream in(log_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return split_record(bytes);
+  }
+  void forget_record() const {
+    std::error_code ignored;
+    fs::remove(log_, ignored);
+  }
+
+  fs::path scratch_;
+  fs::path log_;
+  std::unique_ptr<SystemRundll32Aside> aside_;
+};
+
+TEST_F(OpenExternalProcess, FakeInProgramFolderReceivesTheAddressAsOneArgument) {
+  place_fake_in(own_folder());
+  const std::string addresses[] = {
+      "https://example.com/chemin?a=1",
+      "tel:+33 0 00 00 00 00",
+      "https://example.com/q?x=\"quoted\"&y=\"",
+      "https://example.com/a\\\\\"b\\",
+      "tel:1 2\\\\",
+      "mailto:atelier@example.com?subject=Patron&body=A & B",
+      "https://example.com/100%25?v=%PATH%&w=%%",
+      "https://example.com/v\xC3\xAAtement",
+  };
+  for (const std::string& address : addresses) {
+    forget_record();
+    ourdin::open_external(address);
+    std::vector<std::string> parts = record(std::chrono::seconds(30));
+    ASSERT_EQ(parts.size(), 4u) << address;  // command line, name and two arguments
+    EXPECT_EQ(parts[2], "url.dll,FileProtocolHandler") << address;
+    EXPECT_EQ(parts[3], address) << "command line: " << parts[0];
+    EXPECT_EQ(parts[0].rfind("\"rundll32\" url.dll,FileProtocolHandler ", 0), 0u) << parts[0];
+  }
+}
+
+TEST_F(OpenExternalProcess, PlainHttpsAddressIsCopiedUnquoted) {
+  place_fake_in(own_folder());
+  ourdin::open_external("https://example.com/app/?x=1");
+  std::vector<std::string> parts = record(std::chrono::seconds(30));
+  ASSERT_FALSE(parts.empty());
+  EXPECT_EQ(parts[0], "\"rundll32\" url.dll,FileProtocolHandler https://example.com/app/?x=1");
+}
+
+TEST_F(OpenExternalProcess, FakeInCurrentFolderOnlyIsNeverRun) {
+  fs::path current = scratch_ / "current";
+  fs::create_directories(current);
+  place_fake_in(current);
+  ASSERT_TRUE(::SetCurrentDirectoryW(current.c_str()));
+  ASSERT_FALSE(fs::exists(own_folder() / L"rundll32.exe"));
+
+  EXPECT_FALSE(cadre::spawn_detached("rundll32", {"url.dll,FileProtocolHandler", "https://x/"}).ok());
+  ourdin::open_external("https://example.com/");
+  EXPECT_TRUE(record(std::chrono::seconds(3)).empty()) << "the fake in the current folder ran";
+}
+
+TEST_F(OpenExternalProcess, NoRundll32AnywhereReturnsQuietly) {
+  cadre::Result<void> spawned =
+      cadre::spawn_detached("rundll32", {"url.dll,FileProtocolHandler", "https://example.com/"});
+  ASSERT_FALSE(spawned.ok());
+  EXPECT_NE(spawned.error().message.find("not found"), std::string::npos) << spawned.error().message;
+  ourdin::open_external("https://example.com/");  // returns, reports nothing
+  EXPECT_TRUE(record(std::chrono::milliseconds(500)).empty());
+}
+
+TEST_F(OpenExternalProcess, FakeFoundThroughPathWhenNotBesideTheProgram) {
+  fs::path on_path = scratch_ / "on-path";
+  fs::create_directories(on_path);
+  place_fake_in(on_path);
+  std::wstring old_path(32767, L'\0');
+  old_path.resize(::GetEnvironmentVariableW(L"PATH", old_path.data(), 32767));
+  ::SetEnvironmentVariableW(L"PATH", (old_path + L";" + on_path.wstring()).c_str());
+  ourdin::open_external("mailto:a@example.com");
+  std::vector<std::string> parts = record(std::chrono::seconds(30));
+  ::SetEnvironmentVariableW(L"PATH", old_path.c_str());
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[3], "mailto:a@example.com");
+}
+
+// The Unix path behind a Windows path, as Wine maps it.
+std::string unix_path_of(const fs::path& path) {
+  using Function = char*(CDECL*)(const wchar_t*);
+  auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!function) return {};
+  char* unix_path = function(path.c_str());
+  if (!unix_path) return {};
+  std::string result(unix_path);
+  ::HeapFree(::GetProcessHeap(), 0, unix_path);
+  return result;
+}
+
+std::string wine_prefix() {
+  char prefix[MAX_PATH];
+  DWORD length = ::GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(prefix, length) : std::string();
+}
+
+TEST(KnownFolders, ResolveInsideTheWinePrefix) {
+  const std::string prefix = wine_prefix();
+  if (prefix.empty()) GTEST_SKIP() << "WINEPREFIX is not set";
+
+  std::optional<fs::path> downloads = cadre::downloads_dir();
+  std::optional<fs::path> data = cadre::app_local_data_dir("fr.example.app");
+  std::optional<fs::path> cache = cadre::app_cache_dir("fr.example.app");
+  ASSERT_TRUE(downloads && data && cache);
+
+  EXPECT_EQ(downloads->filename(), "Downloads");
+  EXPECT_TRUE(fs::is_directory(*downloads)) << downloads->string();
+  EXPECT_EQ(data->filename(), "fr.example.app");
+  EXPECT_EQ(data->parent_path().filename(), "Local");
+  EXPECT_TRUE(fs::is_directory(data->parent_path())) << data->string();
+  EXPECT_EQ(*cache, *data);
+  for (const fs::path& folder : {*downloads, data->parent_path()}) {
+    std::string unix_path = unix_path_of(folder);
+    EXPECT_EQ(unix_path.rfind(prefix + "/", 0), 0u) << folder.string() << " is " << unix_path;
+  }
+  EXPECT_FALSE(cadre::app_local_data_dir("").has_value());
+}
+
+TEST(DefaultWindowIcon, MatchesThe32PixelImage) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CXICON), 32);
+  std::optional<cadre::Icon> icon = cadre::load_default_window_icon();
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->width, 32u);
+  EXPECT_EQ(icon->height, 32u);
+
+  std::ifstream in(OURDIN_EXPECTED_ICON_RGBA, std::ios::binary);
+  std::vector<std::uint8_t> expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(expected.size(), 32u * 32u * 4u) << OURDIN_EXPECTED_ICON_RGBA;
+  ASSERT_EQ(icon->rgba.size(), expected.size());
+  std::size_t differing = 0;
+  std::size_t first = expected.size();
+  for (std::size_t i = 0; i < expected.size(); i += 4) {
+    if (!std::equal(expected.begin() + static_cast<long>(i), expected.begin() + static_cast<long>(i + 4),
+                    icon->rgba.begin() + static_cast<long>(i))) {
+      if (differing++ == 0) first = i / 4;
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "first differing pixel: " << first;
+}
+
+}  // namespace
