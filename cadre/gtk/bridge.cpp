@@ -117,30 +117,6 @@ std::string string_property(JSCValue* object, const char* name, bool& present) {
   return text ? std::string(text.get()) : std::string();
 }
 
-bool is_local(std::string_view address) {
-  const std::string_view origin = embedded_origin;
-  return address.size() > origin.size() && address.starts_with(origin) && address[origin.size()] == '/';
-}
-
-// scheme://authority of an absolute address; empty when it has none.
-std::string_view origin_of(std::string_view address) {
-  const auto scheme_end = address.find("://");
-  if (scheme_end == std::string_view::npos) return {};
-  const auto end = address.find_first_of("/?#", scheme_end + 3);
-  return address.substr(0, end);
-}
-
-CallerOrigin caller_origin(const std::string& relay_address, WebKitWebView* view) {
-  const gchar* current = webkit_web_view_get_uri(view);
-  const std::string view_address = current ? current : "";
-  if (is_local(relay_address) && is_local(view_address)) return {OriginKind::local, relay_address};
-  // A page that the view has already left matches no address pattern.
-  if (origin_of(relay_address).empty() || origin_of(relay_address) != origin_of(view_address)) {
-    return {OriginKind::remote, ""};
-  }
-  return {OriginKind::remote, relay_address};
-}
-
 Result<Json> handle_message(Bridge& bridge, JSCValue* value) {
   if (!jsc_value_is_object(value)) return Error{"malformed message"};
   bool has_address = false;
@@ -165,7 +141,9 @@ Result<Json> handle_message(Bridge& bridge, JSCValue* value) {
     args = *found;
   }
   const std::string& command = key->get_ref<const std::string&>();
-  const Caller caller{bridge.label, bridge.label, caller_origin(address, bridge.view)};
+  const gchar* view_address = webkit_web_view_get_uri(bridge.view);
+  const Caller caller{bridge.label, bridge.label,
+                      call_origin(address, view_address ? view_address : "", embedded_origin)};
   if (auto allowed = check_access(bridge.context->access, command, caller); !allowed) {
     return allowed.error();
   }

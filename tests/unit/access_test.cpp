@@ -172,3 +172,37 @@ TEST(Catalogue, PermissionNames) {
     EXPECT_FALSE(cadre::resolve_permission(unknown)) << unknown;
   }
 }
+
+TEST(AccessCheck, CallOriginNeedsBothAddressesLocal) {
+  constexpr std::string_view local = "cadre://localhost";
+  struct Case {
+    std::string_view sender, view;
+    cadre::OriginKind kind;
+    std::string_view url;
+  };
+  using cadre::OriginKind;
+  const Case cases[] = {
+      {"cadre://localhost/index.html", "cadre://localhost/index.html", OriginKind::local,
+       "cadre://localhost/index.html"},
+      {"cadre://localhost/a.html", "cadre://localhost/b.html#x", OriginKind::local, "cadre://localhost/a.html"},
+      // sent by a remote page that the view has since left for a local one
+      {"https://app.example/app/", "cadre://localhost/index.html", OriginKind::remote, ""},
+      // sent by a local page that the view has since left
+      {"cadre://localhost/index.html", "https://app.example/app/", OriginKind::remote, ""},
+      {"https://app.example/app/", "https://app.example/app/other", OriginKind::remote,
+       "https://app.example/app/"},
+      {"https://app.example/app/", "https://elsewhere.example/", OriginKind::remote, ""},
+      // look-alikes of the local origin
+      {"cadre://localhost.evil/x", "cadre://localhost.evil/x", OriginKind::remote, "cadre://localhost.evil/x"},
+      {"cadre://localhost", "cadre://localhost", OriginKind::remote, ""},
+      {"http://localhost/index.html", "http://localhost/index.html", OriginKind::remote,
+       "http://localhost/index.html"},
+      {"", "", OriginKind::remote, ""},
+      {"about:blank", "about:blank", OriginKind::remote, ""},
+  };
+  for (const auto& [sender, view, kind, url] : cases) {
+    const auto origin = cadre::call_origin(sender, view, local);
+    EXPECT_EQ(origin.kind, kind) << sender << " / " << view;
+    EXPECT_EQ(origin.url, url) << sender << " / " << view;
+  }
+}

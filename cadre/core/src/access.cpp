@@ -72,7 +72,32 @@ bool applies(const Grant& grant, const Caller& caller) {
   return origin_applies(grant, caller.origin) && labels_apply(grant, caller);
 }
 
+bool inside_origin(std::string_view address, std::string_view origin) {
+  return !origin.empty() && address.size() > origin.size() && address.starts_with(origin) &&
+         address[origin.size()] == '/';
+}
+
+// scheme://authority of an absolute address; empty when it has none.
+std::string_view origin_part(std::string_view address) {
+  const auto scheme_end = address.find("://");
+  if (scheme_end == std::string_view::npos || scheme_end == 0) return {};
+  const auto end = address.find_first_of("/?#", scheme_end + 3);
+  return address.substr(0, end);
+}
+
 }  // namespace
+
+CallerOrigin call_origin(std::string_view sender_address, std::string_view view_address,
+                         std::string_view local_origin) {
+  if (inside_origin(sender_address, local_origin) && inside_origin(view_address, local_origin)) {
+    return {OriginKind::local, std::string(sender_address)};
+  }
+  const auto sender = origin_part(sender_address);
+  if (sender.empty() || sender == local_origin || sender != origin_part(view_address)) {
+    return {OriginKind::remote, ""};
+  }
+  return {OriginKind::remote, std::string(sender_address)};
+}
 
 bool glob_match(std::string_view pattern, std::string_view text) {
   std::size_t p = 0, t = 0;

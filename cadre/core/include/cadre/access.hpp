@@ -49,6 +49,15 @@ struct Caller {
 Result<std::vector<const Grant*>> check_access(const AccessTable& table, std::string_view key,
                                                const Caller& caller);
 
+// The origin of a page's call, from two addresses the page cannot forge: the
+// top document's address as the bridge's own script world saw it when the
+// call was sent, and the web view's address when the call is handled. Local
+// only when both are inside `local_origin` ("scheme://host"); a call from a
+// document the view has since left gets an empty address, which fits no
+// remote pattern.
+CallerOrigin call_origin(std::string_view sender_address, std::string_view view_address,
+                         std::string_view local_origin);
+
 // Whole-text glob: "*" any run of characters, "?" one character (UTF-8 aware).
 bool glob_match(std::string_view pattern, std::string_view text);
 
