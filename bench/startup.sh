@@ -54,7 +54,7 @@ work="$(mktemp -d /tmp/ourdin-startup-XXXXXX)"
 background=()  # processes this script started, ended on exit
 program_pid=""
 cleanup() {
-  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null
+  if [[ -n "$program_pid" ]]; then kill "$program_pid" 2>/dev/null || true; fi
   local pid
   for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${background[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -64,10 +64,10 @@ trap cleanup EXIT
 
 now_ms() { local t="$EPOCHREALTIME"; echo $((${t/./} / 1000)); }
 
-# Resident memory in KiB of every descendant of a process.
+# The process ids of every descendant of a process.
 descendants() {
   local child
-  for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
     echo "$child"
     descendants "$child"
   done
@@ -128,7 +128,7 @@ server.serve_forever()
 PY
   standin_pid=$!
   background+=("$standin_pid")
-  until grep -q ready "$work/standin"; do
+  until grep -qx ready "$work/standin"; do
     if ! kill -0 "$standin_pid" 2>/dev/null; then
       echo "startup.sh: the stand-in could not listen on 127.0.0.1:$port:" >&2
       tail -n 1 "$work/standin" >&2
@@ -151,6 +151,7 @@ for run in $(seq "$runs"); do
   home="$work/run$run"
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/.local/state" "$home/Downloads"
   mkdir -m 700 "$home/runtime"
+  # shellcheck disable=SC2016 # $HOME is for the reader of user-dirs.dirs
   echo 'XDG_DOWNLOAD_DIR="$HOME/Downloads"' >"$home/.config/user-dirs.dirs"
   run_env=("${session_env[@]}" HOME="$home" XDG_CONFIG_HOME="$home/.config"
            XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
