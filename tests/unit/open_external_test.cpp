@@ -157,6 +157,10 @@ TEST(OpenExternal, HandsTheAddressToXdgOpen) {
   auto recorded = test_support::wait_for_record(record);
   ASSERT_TRUE(recorded);
   EXPECT_EQ(recorded->args, Args{"tel:+33 0 00 00 00 00"});
+
+  // With no opener anywhere, the call still returns, silently.
+  ::setenv("PATH", (sandbox.root() / "empty").string().c_str(), 1);
+  ourdin::open_external("https://example.com/");
 }
 #endif
 
