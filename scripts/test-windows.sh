@@ -56,14 +56,14 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-echo "Creating the Wine prefix"
-wineboot --init >/dev/null 2>&1
-wineserver -w
-# The crash dialog would wait for a click that never comes.
-wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 # A persistent server with its output away from ctest's pipe: otherwise each
 # test waits for Wine's background processes that still hold that pipe.
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1
+echo "Creating the Wine prefix"
+wineboot --init >/dev/null 2>&1
+# The crash dialog would wait for a click that never comes.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows

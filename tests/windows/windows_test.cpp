@@ -104,12 +104,16 @@ class OpenExternalProcess : public ::testing::Test {
   // no fake ran within `wait`.
   std::vector<std::string> record(std::chrono::milliseconds wait) const {
     auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!fs::exists(log_) && std::chrono::steady_clock::now() < deadline) {
+    do {
+      // Just after the rename the file can briefly refuse to open: retry.
+      if (fs::exists(log_)) {
+        std::ifstream in(log_, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) return split_record(bytes);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::ifstream in(log_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return split_record(bytes);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
   }
   void forget_record() const {
     std::error_code ignored;
