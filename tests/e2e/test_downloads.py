@@ -1,0 +1,181 @@
+"""Downloads in the real window: where exports land and what they never touch.
+
+The stand-in's application page starts one download per step that the test
+releases (the page polls /step), so that each file can be waited for before
+the next one starts. Downloads land in the session's XDG Downloads folder,
+which already holds files of the same names and a dangling link.
+"""
+
+import base64
+import os
+import unittest
+from urllib.parse import parse_qs, urlsplit
+
+from harness import Session, wait_for
+
+SERVER_BYTES = bytes(range(256)) * 8
+SKETCH_TEXT = "<svg xmlns='http://www.w3.org/2000/svg'><text>Croquis été</text></svg>"
+MEASURES_BYTES = b"tour;cm\r\npoitrine;92\r\n\x00\xff\xfe"
+FIRST_PATTERN = "gabarit premier"
+SECOND_PATTERN = "gabarit second"
+EXPORT_TEXT = "export sans nom"
+
+PAGE = """<!DOCTYPE html>
+<html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
+<body><h1 id="app">Atelier Ourdin</h1><script>
+const token = String(Math.random());
+const report = async (data) => {
+  for (;;) {
+    try { await fetch("/report", {method: "POST", body: JSON.stringify(data)}); return; }
+    catch (e) { await new Promise((r) => setTimeout(r, 200)); }
+  }
+};
+const frame = () => {
+  const f = document.createElement("iframe");
+  document.body.append(f);
+  return f.contentDocument;
+};
+const save = (href, name, doc = document) => {
+  const a = doc.createElement("a");
+  a.href = href;
+  if (name !== null) a.download = name;
+  doc.body.append(a);
+  a.click();
+  a.remove();
+};
+const blob = (text) => URL.createObjectURL(new Blob([text], {type: "application/octet-stream"}));
+const actions = {
+  server: () => save("/fichiers/patron", null),
+  sketch: () => save(blob(SKETCH_TEXT), "croquis.svg"),
+  measures: () => save("data:text/csv;base64,MEASURES_BASE64", "mesures.csv"),
+  unnamed: () => save(blob(EXPORT_TEXT), ""),
+  // Two at once, each from a frame of its own: WebKit keeps only the last of
+  // several downloads that one frame starts in quick succession.
+  pair: () => {
+    save(blob(FIRST_PATTERN), "gabarit.dxf", frame());
+    save(blob(SECOND_PATTERN), "gabarit.dxf", frame());
+  },
+  server_pair: () => {
+    save("/fichiers/patron?premier", null, frame());
+    save("/fichiers/patron?second", null, frame());
+  },
+  report: () => report({page: "app", token, href: location.href,
+                        heading: document.getElementById("app")?.textContent}),
+};
+report({page: "app", token, started: true});
+(async () => {
+  let done = 0;
+  for (;;) {
+    try {
+      const step = await (await fetch("/step?n=" + done)).text();
+      if (step in actions) { actions[step](); done++; }
+    } catch (e) { /* a download in progress may drop the page's requests; ask again */ }
+    await new Promise((r) => setTimeout(r, 200));
+  }
+})();
+</script></body></html>
+"""
+
+
+def page():
+    text = PAGE
+    for name, value in {
+        "SKETCH_TEXT": repr(SKETCH_TEXT),
+        "EXPORT_TEXT": repr(EXPORT_TEXT),
+        "FIRST_PATTERN": repr(FIRST_PATTERN),
+        "SECOND_PATTERN": repr(SECOND_PATTERN),
+        "MEASURES_BASE64": base64.b64encode(MEASURES_BYTES).decode(),
+    }.items():
+        text = text.replace(name, value)
+    return text.encode("utf-8")
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class Downloads(unittest.TestCase):
+    def test_exports_land_under_free_names_and_nothing_is_lost(self):
+        with Session() as s:
+            released = []
+
+            def step(request):
+                n = int(parse_qs(urlsplit(request.path).query).get("n", ["0"])[0])
+                return released[n] if n < len(released) else "wait"
+
+            html = {"Content-Type": "text/html; charset=utf-8"}
+            s.standin.route("/app/", body=page(), headers=html)
+            s.standin.route("/step", body=step, headers={"Content-Type": "text/plain"})
+            # The query, if any, is appended, to tell simultaneous downloads
+            # apart; the delay keeps both in flight together.
+            s.standin.route("/fichiers/patron", delay=0.5,
+                            body=lambda request: SERVER_BYTES + urlsplit(request.path).query.encode(),
+                            headers={"Content-Type": "application/pdf",
+                                     "Content-Disposition": 'attachment; filename="patron.pdf"'})
+
+            # Already there: two files of names the page will use, and a link
+            # that leads out of the folder to nothing.
+            before = {"patron.pdf": b"ancien patron\n", "gabarit.dxf": b"ancien gabarit\n"}
+            for name, content in before.items():
+                with open(os.path.join(s.downloads, name), "wb") as f:
+                    f.write(content)
+            outside = os.path.join(s.root, "hors-du-dossier.svg")
+            os.symlink(outside, os.path.join(s.downloads, "croquis.svg"))
+
+            program = s.start()
+            program.wait_window()
+            started = s.standin.wait_report(lambda r: r.get("started"), timeout=60)
+
+            def settled(predicate, what):
+                try:
+                    wait_for(predicate, 60, what=what)
+                except AssertionError as error:
+                    raise AssertionError(f"{error}; Downloads holds {sorted(os.listdir(s.downloads))}")
+
+            def download(action, expected):
+                released.append(action)
+                for name, content in expected.items():
+                    path = os.path.join(s.downloads, name)
+                    settled(lambda: read(path) == content, f"{name} after {action}")
+
+            download("server", {"patron (2).pdf": SERVER_BYTES})
+            download("server", {"patron (3).pdf": SERVER_BYTES})
+            download("sketch", {"croquis (2).svg": SKETCH_TEXT.encode("utf-8")})
+            download("measures", {"mesures.csv": MEASURES_BYTES})
+            download("unnamed", {"Ourdin-export": EXPORT_TEXT.encode("utf-8")})
+            # Two at once under one name: both arrive, under two free names.
+            def both(action, names, contents):
+                released.append(action)
+                paths = [os.path.join(s.downloads, name) for name in names]
+                settled(lambda: sorted(read(p) or b"" for p in paths) == sorted(contents),
+                        f"both downloads of {action}")
+
+            both("pair", ["gabarit (2).dxf", "gabarit (3).dxf"],
+                 [FIRST_PATTERN.encode(), SECOND_PATTERN.encode()])
+            both("server_pair", ["patron (4).pdf", "patron (5).pdf"],
+                 [SERVER_BYTES + b"premier", SERVER_BYTES + b"second"])
+
+            released.append("report")
+            final = s.standin.wait_report(lambda r: r.get("heading"), timeout=60)
+            self.assertEqual(final["token"], started["token"], "the page was reloaded or replaced")
+            self.assertEqual(final["href"], s.standin.origin + "/app/")
+            self.assertEqual(final["heading"], "Atelier Ourdin")
+            self.assertEqual(len(s.standin.requests_for("/app/")), 1)
+
+            for name, content in before.items():
+                self.assertEqual(read(os.path.join(s.downloads, name)), content, name)
+            self.assertTrue(os.path.islink(os.path.join(s.downloads, "croquis.svg")))
+            self.assertFalse(os.path.lexists(outside))
+            self.assertEqual(sorted(os.listdir(s.downloads)), sorted([
+                "patron.pdf", "patron (2).pdf", "patron (3).pdf", "patron (4).pdf", "patron (5).pdf",
+                "croquis.svg", "croquis (2).svg", "mesures.csv", "Ourdin-export",
+                "gabarit.dxf", "gabarit (2).dxf", "gabarit (3).dxf"]))
+            self.assertEqual(len(program.windows()), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
