@@ -5,6 +5,12 @@
 # that compress their own fixtures).
 set(OURDIN_BROTLI_SOURCE_DIR "${PROJECT_SOURCE_DIR}/build/deps/brotli" CACHE PATH
     "Brotli library source (its c/ folder) for the cross build")
+if(NOT EXISTS "${OURDIN_BROTLI_SOURCE_DIR}/c/include/brotli/decode.h"
+   AND OURDIN_BROTLI_SOURCE_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build/deps/brotli")
+  message(STATUS "Fetching the Brotli source (Debian source package)")
+  execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/fetch-brotli-source.sh"
+                  RESULT_VARIABLE fetch_result)
+endif()
 if(NOT EXISTS "${OURDIN_BROTLI_SOURCE_DIR}/c/include/brotli/decode.h")
   message(FATAL_ERROR
     "No Brotli source in ${OURDIN_BROTLI_SOURCE_DIR}: run scripts/fetch-brotli-source.sh "
