@@ -133,8 +133,8 @@ bool same_destination(const fs::path& a, const fs::path& b) {
   const auto& x = a.native();
   const auto& y = b.native();
   auto fold = [](wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c; };
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(),
-                                            [&](wchar_t l, wchar_t r) { return fold(l) == fold(r); });
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(), [&](wchar_t l, wchar_t r) { return fold(l) == fold(r); });
 #else
   return a == b;
 #endif

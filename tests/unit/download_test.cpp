@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -41,8 +40,8 @@ class DownloadFolder : public ::testing::Test {
   void SetUp() override {
     std::random_device random;
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder_ = fs::temp_directory_path() /
-              ("ourdin-download-test-" + std::to_string(stamp) + "-" + std::to_string(random()));
+    folder_ =
+        fs::temp_directory_path() / ("ourdin-download-test-" + std::to_string(stamp) + "-" + std::to_string(random()));
     fs::create_directories(folder_);
   }
   void TearDown() override {
@@ -70,7 +69,7 @@ class DownloadFolder : public ::testing::Test {
     return utf8_text(destination.filename());
   }
   std::optional<std::string> request_name(const ourdin::download_handler& handler, const std::string& proposed_name,
-                                     const cadre::Url& url = export_url) {
+                                          const cadre::Url& url = export_url) {
     fs::path chosen;
     auto name = request(handler, utf8_path(proposed_name), url, &chosen);
     if (name) {
@@ -78,8 +77,8 @@ class DownloadFolder : public ::testing::Test {
     }
     return name;
   }
-  static void finish(const ourdin::download_handler& handler, const cadre::Url& url,
-                     std::optional<fs::path> path, bool success) {
+  static void finish(const ourdin::download_handler& handler, const cadre::Url& url, std::optional<fs::path> path,
+                     bool success) {
     cadre::DownloadEvent event = cadre::DownloadFinished{url, std::move(path), success};
     EXPECT_TRUE(handler.handle(event));
   }
@@ -121,18 +120,22 @@ TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
       {"blob default", fs::path(), blob, {}, {}, "Ourdin-export"},
       {"default numbered without extension", fs::path(), blob, {"Ourdin-export"}, {}, "Ourdin-export (2)"},
       {"data default", fs::path(), data, {"Ourdin-export", "Ourdin-export (2)"}, {}, "Ourdin-export (3)"},
-      {"segment without dot", fs::path(), url("https://h.example/files/modele"), {},
-       {}, "Ourdin-export"},
-      {"empty last segment", fs::path(), url("https://h.example/files/"), {}, {},
-       "Ourdin-export"},
-      {"segment, escapes kept, query dropped", fs::path(),
-       url("https://h.example/f/mon%20modele.svg?x=1#haut"), {}, {},
+      {"segment without dot", fs::path(), url("https://h.example/files/modele"), {}, {}, "Ourdin-export"},
+      {"empty last segment", fs::path(), url("https://h.example/files/"), {}, {}, "Ourdin-export"},
+      {"segment, escapes kept, query dropped",
+       fs::path(),
+       url("https://h.example/f/mon%20modele.svg?x=1#haut"),
+       {},
+       {},
        "mon%20modele.svg"},
-      {"proposal without a file name", fs::path("dossier") / "",
-       url("https://h.example/f/plan.svg"), {"plan.svg"}, {}, "plan (2).svg"},
+      {"proposal without a file name",
+       fs::path("dossier") / "",
+       url("https://h.example/f/plan.svg"),
+       {"plan.svg"},
+       {},
+       "plan (2).svg"},
 #ifndef _WIN32
-      {"proposal not unicode", fs::path("\xff\xfe.pdf"), url("https://h.example/f/plan.svg"),
-       {}, {}, "plan.svg"},
+      {"proposal not unicode", fs::path("\xff\xfe.pdf"), url("https://h.example/f/plan.svg"), {}, {}, "plan.svg"},
 #endif
   };
   for (const Row& row : rows) {
@@ -249,7 +252,9 @@ TEST(DownloadNames, UnsafeNamesAreReplacedOrdinaryOnesKept) {
       {"C:evil.txt", "C_evil.txt"},
       {"z:", "z_"},
       {std::string("a\0b.txt", 7), "a_b.txt"},
-      {"a\tb\x1f" "c\x7f.txt", "a_b_c_.txt"},
+      {"a\tb\x1f"
+       "c\x7f.txt",
+       "a_b_c_.txt"},
       {".", "_"},
       {"..", "__"},
       {overlong_stem + ".pdf", std::string(ourdin::max_download_name_bytes - 4, 'a') + ".pdf"},
