@@ -8,6 +8,11 @@ function(ourdin_parse_app_url url)
   endif()
   set(authority "${CMAKE_MATCH_2}")
   set(path "${CMAKE_MATCH_3}")
+  # The address is written into the launcher page's script and markup: keep
+  # its path to characters that need no escaping there.
+  if(NOT path MATCHES "^[A-Za-z0-9._~%!$&()*+,;=:@/-]*$")
+    message(FATAL_ERROR "OURDIN_APP_URL has characters its path may not hold (quotes, \\, <, >, spaces); got \"${url}\"")
+  endif()
   if(NOT path MATCHES "/app/$")
     message(FATAL_ERROR "OURDIN_APP_URL must end in \"/app/\"; got \"${url}\"")
   endif()

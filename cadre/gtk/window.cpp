@@ -42,6 +42,17 @@ std::string uri_of_navigation(WebKitNavigationAction* action) {
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // A page the web view cannot show (application/octet-stream, say) is a
+    // download, as in a browser; WebKit's default would drop it silently.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+        !webkit_response_policy_decision_is_mime_type_supported(response)) {
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;  // WebKit's default
   WindowState* state = state_of(view);
   if (!state || !state->hooks->navigation) return FALSE;
@@ -239,6 +250,9 @@ Result<void> WindowBuilder::build() {
                          [](gpointer p) { delete static_cast<WindowState*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  // A script's window.open reaches the new-window hook as a link's would,
+  // rather than being dropped by WebKit's pop-up blocker first.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
   gtk::install_bridge(view, content.get(), app.context, GTK_WINDOW(window), options_.label);

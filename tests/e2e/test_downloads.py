@@ -19,6 +19,7 @@ MEASURES_BYTES = b"tour;cm\r\npoitrine;92\r\n\x00\xff\xfe"
 FIRST_PATTERN = "gabarit premier"
 SECOND_PATTERN = "gabarit second"
 EXPORT_TEXT = "export sans nom"
+RAW_BYTES = b"\x00\x01brut\xff" * 64
 
 PAGE = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
@@ -46,6 +47,7 @@ const save = (href, name, doc = document) => {
 const blob = (text) => URL.createObjectURL(new Blob([text], {type: "application/octet-stream"}));
 const actions = {
   server: () => save("/fichiers/patron", null),
+  raw: () => save("/fichiers/mesures-brutes.bin", null),
   sketch: () => save(blob(SKETCH_TEXT), "croquis.svg"),
   measures: () => save("data:text/csv;base64,MEASURES_BASE64", "mesures.csv"),
   unnamed: () => save(blob(EXPORT_TEXT), ""),
@@ -117,6 +119,8 @@ class Downloads(unittest.TestCase):
                             headers={"Content-Type": "application/pdf",
                                      "Content-Disposition": 'attachment; filename="patron.pdf"'})
 
+            s.standin.route("/fichiers/mesures-brutes.bin", body=RAW_BYTES,
+                            headers={"Content-Type": "application/octet-stream"})
             # Already there: two files of names the page will use, and a link
             # that leads out of the folder to nothing.
             before = {"patron.pdf": b"ancien patron\n", "gabarit.dxf": b"ancien gabarit\n"}
@@ -147,6 +151,8 @@ class Downloads(unittest.TestCase):
             download("sketch", {"croquis (2).svg": SKETCH_TEXT.encode("utf-8")})
             download("measures", {"mesures.csv": MEASURES_BYTES})
             download("unnamed", {"Ourdin-export": EXPORT_TEXT.encode("utf-8")})
+            # A file the web view cannot show, sent without Content-Disposition.
+            download("raw", {"mesures-brutes.bin": RAW_BYTES})
             # Two at once under one name: both arrive, under two free names.
             def both(action, names, contents):
                 released.append(action)
@@ -172,7 +178,7 @@ class Downloads(unittest.TestCase):
             self.assertFalse(os.path.lexists(outside))
             self.assertEqual(sorted(os.listdir(s.downloads)), sorted([
                 "patron.pdf", "patron (2).pdf", "patron (3).pdf", "patron (4).pdf", "patron (5).pdf",
-                "croquis.svg", "croquis (2).svg", "mesures.csv", "Ourdin-export",
+                "croquis.svg", "croquis (2).svg", "mesures.csv", "Ourdin-export", "mesures-brutes.bin",
                 "gabarit.dxf", "gabarit (2).dxf", "gabarit (3).dxf"]))
             self.assertEqual(len(program.windows()), 1)
 

@@ -188,6 +188,17 @@ class NewWindows(unittest.TestCase):
             self.assertEqual(d.loads(), [d.first_load])
             self.assertFalse(d.left())
 
+    def test_a_script_without_a_click_is_treated_like_a_link(self):
+        # No user gesture: the request still reaches the new-window policy.
+        script = ("<script>setTimeout(() => report({opened: String("
+                  "window.open('https://example.com/sans-clic'))}), 300);</script>")
+        with Session() as s:
+            d = PageDriver(s, [script, PROBE])
+            wait_for(lambda: s.opened() == [["https://example.com/sans-clic"]], 15,
+                     what="xdg-open for the script's window")
+            self.assertEqual(s.standin.wait_report(lambda r: "opened" in r)["opened"], "null")
+            self.assertEqual(d.program.windows(), [d.window])
+
 
 if __name__ == "__main__":
     unittest.main()
