@@ -3,6 +3,7 @@
 # Idempotent: does nothing when everything is already there.
 #   scripts/deps.sh build   - what building and running the program needs
 #   scripts/deps.sh test    - that, plus what the tests need
+#   scripts/deps.sh windows - what the Windows cross build and its Wine tests need
 set -euo pipefail
 
 build_packages=(
@@ -15,10 +16,18 @@ test_packages=(
   nodejs chromium python3
 )
 
-wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == "test" ]]; then
-  wanted+=("${test_packages[@]}")
-fi
+windows_packages=(
+  cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
+)
+
+case "${1:-build}" in
+  build) wanted=("${build_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 [build|test|windows]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -16,11 +16,6 @@ App& App::operator=(App&&) noexcept = default;
 App::~App() = default;
 const Context& App::context() const { return impl_->context; }
 
-AppBuilder& AppBuilder::setup(SetupHook hook) {
-  setup_hook_ = std::move(hook);
-  return *this;
-}
-
 namespace {
 
 // D-Bus names allow no element that starts with a digit (an identifier
