@@ -20,6 +20,7 @@ files it leaves.
 Environment (set by ctest): OURDIN_EXE, OURDIN_STANDIN_PORT.
 """
 
+import ctypes
 import json
 import os
 import re
@@ -32,6 +33,13 @@ import time
 from standin import StandIn
 
 DEFAULT_TIMEOUT = 30.0
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    """Children end with the test, even when ctest kills it on a time-out."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition"):
@@ -155,7 +163,8 @@ class Session:
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
              "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         os.close(write_fd)
         self.background.append(xvfb)
         with os.fdopen(read_fd) as r:
@@ -165,7 +174,8 @@ class Session:
         self.env["DISPLAY"] = f":{number}"
         if self.wm:
             wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  preexec_fn=_die_with_parent)
             self.background.append(wm)
             wait_for(lambda: self._wm_ready(), 15, what="the window manager")
 
@@ -177,7 +187,7 @@ class Session:
     def _start_bus(self):
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                               text=True)
+                               text=True, preexec_fn=_die_with_parent)
         self.background.append(bus)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 
@@ -211,7 +221,7 @@ class Session:
         with open(stderr_path, "wb") as stderr:
             process = subprocess.Popen([self.exe, *args], env=environment, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=stderr,
-                                       cwd=self.home)
+                                       cwd=self.home, preexec_fn=_die_with_parent)
         program = Program(self, process, stderr_path)
         self.programs.append(program)
         return program
