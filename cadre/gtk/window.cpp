@@ -82,10 +82,9 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
   if (!state || !state->hooks->new_window) return nullptr;
   std::optional<Url> url = parse_url(uri_of_navigation(action));
   if (!url) return nullptr;
-  NewWindowFeatures features;
-  WebKitWindowProperties* properties = webkit_web_view_get_window_properties(view);
-  (void)properties;  // the page's requested geometry is only known after "ready-to-show"
-  if (state->hooks->new_window(*url, features) == NewWindowResponse::deny) return nullptr;
+  // WebKit tells the requested geometry only to the new view, once it exists,
+  // so the hook gets no features here.
+  if (state->hooks->new_window(*url, NewWindowFeatures{}) == NewWindowResponse::deny) return nullptr;
 
   // Allowed: a plain window of the web view's own, sharing its session.
   GtkWidget* related = webkit_web_view_new_with_related_view(view);
