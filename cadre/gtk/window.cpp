@@ -188,6 +188,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
   const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
   const bool ctrl = modifiers == static_cast<guint>(GDK_CONTROL_MASK);
   const bool alt = modifiers == static_cast<guint>(GDK_MOD1_MASK);
+  // "+" needs Shift on many layouts; zoom keys take Ctrl with or without it.
+  const bool ctrl_any_shift = (modifiers & ~static_cast<guint>(GDK_SHIFT_MASK)) == static_cast<guint>(GDK_CONTROL_MASK);
   const guint key = gdk_keyval_to_lower(event->keyval);
   if ((alt && key == GDK_KEY_Left) || key == GDK_KEY_Back) {
     webkit_web_view_go_back(view);
@@ -195,9 +197,9 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
     webkit_web_view_go_forward(view);
   } else if ((modifiers == 0 && key == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) {
     webkit_web_view_reload(view);
-  } else if (ctrl && (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
+  } else if (ctrl_any_shift && (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
     webkit_web_view_set_zoom_level(view, std::min(webkit_web_view_get_zoom_level(view) * 1.1, 5.0));
-  } else if (ctrl && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
+  } else if (ctrl_any_shift && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
     webkit_web_view_set_zoom_level(view, std::max(webkit_web_view_get_zoom_level(view) / 1.1, 0.25));
   } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
     webkit_web_view_set_zoom_level(view, 1.0);

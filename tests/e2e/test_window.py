@@ -143,7 +143,9 @@ class MainWindow(unittest.TestCase):
         with Session() as s:
             page = b"""<!DOCTYPE html><body><a id="next" href="/app/suite">suite</a><script>
                 addEventListener("pageshow", () => fetch("/report", {method: "POST",
-                    body: JSON.stringify({shown: location.pathname, zoom: devicePixelRatio})}));
+                    body: JSON.stringify({shown: location.pathname})}));
+                addEventListener("resize", () => fetch("/report", {method: "POST",
+                    body: JSON.stringify({width: innerWidth})}));
                 </script></body>"""
             s.standin.route("/app/", body=page, headers={"Content-Type": "text/html"})
             s.standin.route("/app/suite", body=page, headers={"Content-Type": "text/html"})
@@ -156,7 +158,21 @@ class MainWindow(unittest.TestCase):
                 s.x("xdotool", "key", "--clearmodifiers", name)
 
             def reports(path):
-                return [r for r in s.standin.reports if r["shown"] == path]
+                return [r for r in s.standin.reports if r.get("shown") == path]
+
+            def width():
+                widths = [r["width"] for r in s.standin.reports if "width" in r]
+                return widths[-1] if widths else 1280
+
+            # Zoom changes the page's CSS width; Ctrl+0 restores it.
+            key("ctrl+plus")
+            wait_for(lambda: width() < 1250, what="zooming in with Ctrl+plus")
+            key("ctrl+0")
+            wait_for(lambda: width() == 1280, what="the normal zoom with Ctrl+0")
+            key("ctrl+minus")
+            wait_for(lambda: width() > 1300, what="zooming out with Ctrl+minus")
+            key("ctrl+0")
+            wait_for(lambda: width() == 1280, what="the normal zoom again")
 
             key("F5")
             wait_for(lambda: len(reports("/app/")) == 2, what="a reload with F5")
