@@ -12,7 +12,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool x11-utils dbus-x11 dbus
-  openbox wmctrl python3-pil
+  openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3
 )
 

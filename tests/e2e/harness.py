@@ -244,7 +244,15 @@ class Session:
 
     def visible_windows(self, pid):
         out = self.x("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), check=False)
-        return [int(w) for w in out.split()]
+        # GTK maps a 1x1 helper window off-screen during drag and drop.
+        return [int(w) for w in out.split() if self._can_be_seen(int(w))]
+
+    def _can_be_seen(self, window):
+        try:
+            x, y, width, height = self.geometry(window)
+        except AssertionError:  # gone meanwhile
+            return False
+        return width > 1 or height > 1
 
     def geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""

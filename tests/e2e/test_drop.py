@@ -1,0 +1,68 @@
+"""A file dragged from another program onto the page reaches the page as an
+ordinary HTML drag-and-drop event: the window takes no drop for itself.
+
+(WebKitGTK 2.50 hands the page the drop with its "text/uri-list" type but,
+from a drag between two X programs, neither the File objects nor the
+address: measured here, and not something the shell adds or removes.)"""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import Session, wait_for, _die_with_parent
+
+PAGE = b"""<!DOCTYPE html><html><head><meta charset="UTF-8"></head>
+<body style="margin:0;height:100vh;background:#eee"><script>
+const report = (data) => fetch("/report", {method: "POST", body: JSON.stringify(data)});
+addEventListener("dragover", (event) => event.preventDefault());
+addEventListener("drop", async (event) => {
+  event.preventDefault();
+  const files = [...event.dataTransfer.files];
+  report({dropped: files.map((f) => f.name), text: files.length ? await files[0].text() : null,
+          href: location.href, types: [...event.dataTransfer.types],
+          uris: event.dataTransfer.getData("text/uri-list")});
+});
+report({ready: true});
+</script></body></html>"""
+
+
+class Drop(unittest.TestCase):
+    def test_a_dropped_file_reaches_the_page(self):
+        with Session() as s:
+            s.standin.route("/app/", body=PAGE, headers={"Content-Type": "text/html"})
+            dropped = os.path.join(s.root, "patron.svg")
+            with open(dropped, "w") as f:
+                f.write("<svg/>")
+            source = subprocess.Popen(["/usr/bin/python3", os.path.join(os.path.dirname(__file__),
+                                                                        "drag_source.py"), dropped],
+                                      env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      preexec_fn=_die_with_parent)
+            s.background.append(source)
+            source_window = wait_for(lambda: s.visible_windows(source.pid), what="the drag source")[0]
+
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_report(lambda r: r.get("ready"))
+
+            sx, sy, sw, sh = s.geometry(source_window)
+            tx, ty, tw, th = s.geometry(window)
+            s.x("xdotool", "mousemove", str(sx + sw // 2), str(sy + sh // 2), "mousedown", "1")
+            # Move in steps, as a hand would, so that both sides see the drag.
+            for i in range(1, 21):
+                x = sx + sw // 2 + (tx + tw // 2 - sx - sw // 2) * i // 20
+                y = sy + sh // 2 + (ty + th // 2 - sy - sh // 2) * i // 20
+                s.x("xdotool", "mousemove", str(x), str(y))
+                time.sleep(0.05)
+            time.sleep(0.5)
+            s.x("xdotool", "mouseup", "1")
+
+            report = s.standin.wait_report(lambda r: "dropped" in r)
+            self.assertIn("text/uri-list", report["types"], report)
+            # The page was not replaced by the dropped file.
+            self.assertEqual(report["href"], s.standin.origin + "/app/")
+            self.assertEqual(program.windows(), [window])
+
+
+if __name__ == "__main__":
+    unittest.main()
