@@ -103,7 +103,7 @@ struct DownloadState {
   SharedHooks hooks;
   std::string label;
   bool failed = false;
-  bool requested = false;  // the hook saw the request (and may hold a reservation)
+  bool requested = false;  // the hook let the download go on (and may hold a reservation)
 };
 
 DownloadState* state_of(WebKitDownload* download) {
@@ -138,11 +138,12 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
   }
   DownloadEvent event = DownloadRequested{download_url(download), proposal};
   Webview webview(view);
-  state->requested = true;
   if (!state->hooks->download(webview, event)) {
+    // Refused: it never started, so the hook hears no end of it either.
     webkit_download_cancel(download);
     return TRUE;
   }
+  state->requested = true;
   auto& requested = std::get<DownloadRequested>(event);
   std::filesystem::path destination = requested.destination;
   if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
