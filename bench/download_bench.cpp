@@ -1,6 +1,6 @@
 // Choosing a download's name: one existence query per candidate, made on the
-// window's thread before the download starts, so the worst case (998 names
-// taken, 999 queries) is the figure that matters.
+// window's thread before the download starts, so the worst case (999 names
+// taken) is the figure that matters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,6 +70,6 @@ void choose_name(benchmark::State& state) {
   }
   state.counters["queries"] = taken + 1;
 }
-BENCHMARK(choose_name)->ArgName("taken")->Arg(0)->Arg(10)->Arg(998)->Unit(benchmark::kMicrosecond);
+BENCHMARK(choose_name)->ArgName("taken")->Arg(0)->Arg(10)->Arg(999)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,13 @@
-// Serving the launcher's embedded files: every request decompresses its file
-// afresh, so these figures are what each page load pays.
+// Serving the launcher's embedded files: every request looks its file up and
+// decompresses it afresh, so these figures are what each page load pays.
+// Each file's bare Brotli decode of the same stream, into a buffer allocated
+// once, is its reference: the difference is what serving adds.
 #include <benchmark/benchmark.h>
+#include <brotli/decode.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cadre/embedded.hpp"
 #include "cadre/serve.hpp"
@@ -30,25 +34,38 @@ void serve(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(bytes);
 }
 
-// Decompression alone, to tell it from the rest of serving.
-void lookup(benchmark::State& state, const std::string& key) {
+void bare_decode(benchmark::State& state, const std::string& path) {
+  const std::string key = "/" + path;
+  std::span<const std::uint8_t> stream;
+  for (const cadre::EmbeddedFile& file : ourdin_assets().files()) {
+    if (file.key == key) stream = file.brotli;
+  }
+  const auto expected = ourdin_assets().lookup(key);
+  if (stream.empty() || !expected) {
+    state.SkipWithError("the file is missing");
+    return;
+  }
+  std::vector<std::uint8_t> out(expected->size());
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    auto body = ourdin_assets().lookup(key);
-    if (!body) {
-      state.SkipWithError("the file is missing");
+    std::size_t size = out.size();
+    if (BrotliDecoderDecompress(stream.size(), stream.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS) {
+      state.SkipWithError("the stream did not decode");
       return;
     }
-    bytes += static_cast<std::int64_t>(body->size());
-    benchmark::DoNotOptimize(body->data());
+    bytes += static_cast<std::int64_t>(size);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(bytes);
 }
 
-BENCHMARK_CAPTURE(lookup, logo_anime_gif, std::string("/logo-anime.gif"));
-BENCHMARK_CAPTURE(serve, index_html, std::string("index.html"));
-BENCHMARK_CAPTURE(serve, logo_png, std::string("logo.png"));
-BENCHMARK_CAPTURE(serve, logo_anime_gif, std::string("logo-anime.gif"));
+BENCHMARK_CAPTURE(serve, index.html, std::string("index.html"));
+BENCHMARK_CAPTURE(bare_decode, index.html, std::string("index.html"));
+BENCHMARK_CAPTURE(serve, logo.png, std::string("logo.png"));
+BENCHMARK_CAPTURE(bare_decode, logo.png, std::string("logo.png"));
+BENCHMARK_CAPTURE(serve, logo-anime.gif, std::string("logo-anime.gif"));
+BENCHMARK_CAPTURE(bare_decode, logo-anime.gif, std::string("logo-anime.gif"));
 // An unknown path falls through to the launcher page.
 BENCHMARK_CAPTURE(serve, miss_to_launcher, std::string("atelier/inconnu.js"));
 

@@ -23,4 +23,14 @@ void long_address(benchmark::State& state) {
 }
 BENCHMARK(long_address);
 
+void typical_address(benchmark::State& state) {
+  const std::vector<std::u16string> args = {u"url.dll,FileProtocolHandler",
+                                            u"https://ourdin.fr/aide/patrons?section=coutures#marges"};
+  for (auto _ : state) {
+    std::u16string line = cadre::windows_command_line(u"C:\\Windows\\system32\\rundll32.exe", args);
+    benchmark::DoNotOptimize(line.data());
+  }
+}
+BENCHMARK(typical_address);
+
 }  // namespace

@@ -1,0 +1,512 @@
+#!/usr/bin/python3
+"""Runs every benchmark and prints one markdown table of results.
+
+Whole process, under Xvfb without a window manager, against a stand-in of
+the online application on 127.0.0.1 that notes when each request arrives:
+the program, the floor (bench/floor: one web view and the same launcher bytes
+through a custom scheme, nothing else), Chromium's app window and WebKit's
+MiniBrowser are started in turn (A B C D, A B C D, ...) with fresh HOME and
+XDG folders each time, so that drifts in the machine's speed touch them all.
+Per start: time from exec to the window being mapped, to the launcher's
+probe (version.json) arriving, to the hand-over request for /app/ arriving;
+then, once the application page has loaded, the PSS and RSS of the whole
+process tree. Ratios are the median of the per-round ratios.
+
+In process: the Google Benchmark executable, repetitions randomly
+interleaved, medians of the repetitions.
+
+Exits non-zero only when something could not be measured, never on a figure.
+
+  bench/run.py --paths BUILD/bench/bench_paths.json [--runs N] [--warmup N]
+               [--short] [--out FILE]
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+CHROMIUM = "/usr/bin/chromium"
+MIB = 1024 * 1024
+STEP_TIMEOUT = 60.0  # seconds for any one step of a start
+SETTLE = 1.0  # seconds between the application page's load and the memory reading
+
+
+class Events:
+    """What happened, with CLOCK_MONOTONIC times, from the X watcher and the stand-in."""
+
+    def __init__(self):
+        self._lock = threading.Condition()
+        self._events = []
+
+    def add(self, kind, when):
+        with self._lock:
+            self._events.append((when, kind))
+            self._lock.notify_all()
+
+    def wait_for(self, kind, after, deadline):
+        with self._lock:
+            while True:
+                for when, k in self._events:
+                    if k == kind and when >= after:
+                        return when
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._lock.wait(left)
+
+
+APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title>Ourdin</title></head>
+<body><h1>Atelier</h1><p>Stand-in of the online application.</p>
+<script>addEventListener("load", () => fetch("/app/loaded", {cache: "no-store"}));</script>
+</body></html>"""
+
+
+def make_standin(events, launcher_dir):
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def answer(self, status, body=b"", content_type="text/plain", extra=()):
+            self.send_response(status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            for name, value in extra:
+                self.send_header(name, value)
+            self.end_headers()
+            self.wfile.write(body)
+
+        def do_GET(self):
+            arrived = time.monotonic()
+            path = urlsplit(self.path).path
+            if path == "/app/version.json":
+                events.add("probe", arrived)
+                self.answer(200, b'{"version":"1.2.1"}', "application/json",
+                            [("Access-Control-Allow-Origin", "*")])
+            elif path == "/app/":
+                events.add("app", arrived)
+                self.answer(200, APP_PAGE, "text/html; charset=utf-8")
+            elif path == "/app/loaded":
+                events.add("loaded", arrived)
+                self.answer(204)
+            elif path.startswith("/launcher/") and ".." not in path:
+                file = os.path.join(launcher_dir, path[len("/launcher/"):])
+                if os.path.isfile(file):
+                    kind = {"html": "text/html", "png": "image/png", "gif": "image/gif"}
+                    with open(file, "rb") as f:
+                        self.answer(200, f.read(), kind.get(file.rsplit(".", 1)[-1], "application/octet-stream"))
+                    return
+                self.answer(404)
+            else:
+                self.answer(404)
+
+    return Handler
+
+
+class Session:
+    """Xvfb, a private session bus and the map watcher, shared by every start."""
+
+    def __init__(self, map_watch, events, work):
+        self.processes = []
+        xvfb = self._start(["Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24",
+                            "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
+        display = xvfb.stdout.readline().decode().strip()
+        if not display:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + display
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.bus = bus.stdout.readline().decode().strip()
+        if not self.bus:
+            raise RuntimeError("the session bus did not start")
+        watcher = self._start([map_watch], stdout=subprocess.PIPE, env={**os.environ, "DISPLAY": self.display})
+        if watcher.stdout.readline().strip() != b"ready":
+            raise RuntimeError("the map watcher did not start")
+
+        def read_maps():
+            for line in watcher.stdout:
+                parts = line.decode().split()
+                if len(parts) == 3:
+                    width, height = (int(v) for v in parts[2].split("x"))
+                    # Programs' main windows; not helper or tooltip windows.
+                    if width >= 200 and height >= 200:
+                        events.add("map", float(parts[0]))
+
+        threading.Thread(target=read_maps, daemon=True).start()
+        self.work = work
+
+    def _start(self, argv, **kwargs):
+        process = subprocess.Popen(argv, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def process_tree(root):
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+            parents.setdefault(int(stat[stat.rindex(")") + 2:].split()[1]), []).append(int(entry))
+        except (OSError, ValueError):
+            pass
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(parents.get(pid, []))
+    return tree
+
+
+def tree_memory(root):
+    """PSS and RSS in bytes summed over a process and all its descendants."""
+    pss = rss = count = 0
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line and not line.startswith(" "))
+        except OSError:
+            continue
+        if "Pss" in fields:
+            pss += int(fields["Pss"].split()[0]) * 1024
+            rss += int(fields["Rss"].split()[0]) * 1024
+            count += 1
+    return pss, rss, count
+
+
+def stop(process, tree):
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        pass
+    for pid in [process.pid] + tree:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def start_once(name, argv, session, events):
+    """One start of one program; its figures, or the reason it gave none."""
+    home = tempfile.mkdtemp(prefix=f"ourdin-bench-{name}-", dir=session.work)
+    for sub in ("data", "cache", "config", "runtime"):
+        os.makedirs(os.path.join(home, sub), mode=0o700)
+    env = {
+        "HOME": home, "PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8",
+        "DISPLAY": session.display, "DBUS_SESSION_BUS_ADDRESS": session.bus,
+        "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CACHE_HOME": os.path.join(home, "cache"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+    }
+    argv = [a.replace("{home}", home) for a in argv]
+    log = open(os.path.join(home, "output.log"), "wb")
+    started = time.monotonic()
+    process = subprocess.Popen(argv, env=env, cwd=home, stdout=log, stderr=subprocess.STDOUT,
+                               start_new_session=True)
+    figures, tree, failure = {}, [], None
+    try:
+        for step, figure in (("map", "mapped"), ("probe", "probe"), ("app", "handover"), ("loaded", None)):
+            when = events.wait_for(step, started, started + STEP_TIMEOUT)
+            if when is None:
+                status = process.poll()
+                failure = f"no {step} within {STEP_TIMEOUT:.0f} s" + (
+                    f" (exited with {status})" if status is not None else "")
+                break
+            if figure:
+                figures[figure] = when - started
+        if failure is None:
+            time.sleep(SETTLE)
+            if process.poll() is not None:
+                failure = f"exited with {process.returncode} before its memory was read"
+            else:
+                tree = process_tree(process.pid)
+                figures["pss"], figures["rss"], figures["processes"] = tree_memory(process.pid)
+    finally:
+        stop(process, tree)
+        log.close()
+    if failure:
+        with open(os.path.join(home, "output.log"), "rb") as f:
+            tail = f.read()[-600:].decode(errors="replace").strip()
+        failure += (": " + tail.replace("\n", " | ")) if tail else ""
+    shutil.rmtree(home, ignore_errors=True)
+    return figures, failure
+
+
+def stripped_size(path, work):
+    copy = os.path.join(work, "stripped-" + os.path.basename(path))
+    subprocess.run(["strip", "--strip-all", "-o", copy, path], check=True)
+    size = os.path.getsize(copy)
+    os.remove(copy)
+    return size
+
+
+def run_in_process(executable, repetitions, short):
+    argv = [executable, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+            "--benchmark_enable_random_interleaving=true"]
+    argv += ["--benchmark_min_time=0.01"] if short else ["--benchmark_min_warmup_time=0.1",
+                                                          "--benchmark_min_time=0.2"]
+    result = subprocess.run(argv, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{executable} failed: {result.stderr.strip()[-400:]}")
+    runs = {}
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry.get("run_type") != "iteration":
+            continue
+        if entry.get("error_occurred"):
+            raise RuntimeError(f"{entry['name']}: {entry.get('error_message')}")
+        runs.setdefault(entry["run_name"], []).append(entry["real_time"] * scale[entry["time_unit"]])
+    return runs
+
+
+# --- the table ---------------------------------------------------------------
+
+def seconds(value):
+    if value >= 1:
+        return f"{value:.2f} s"
+    if value >= 1e-3:
+        return f"{value * 1e3:.2f} ms"
+    if value >= 1e-6:
+        return f"{value * 1e6:.2f} µs"
+    return f"{value * 1e9:.0f} ns"
+
+
+def mib(value):
+    return f"{value / MIB:.1f} MiB"
+
+
+def kib(value):
+    return f"{value / 1024:.1f} KiB"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, value, reference="—", reference_value="—", ratio=None, target="—", met=None):
+        ratio_text = "—" if ratio is None else f"{ratio:.2f}×"
+        met_text = "—" if met is None else ("yes" if met else "**no**")
+        self.rows.append((figure, value, reference, reference_value, ratio_text, target, met_text))
+
+    def markdown(self):
+        header = ("Figure", "Ourdin", "Reference", "Reference value", "Ratio", "Target", "Met")
+        lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+        lines += ["| " + " | ".join(row) + " |" for row in self.rows]
+        return "\n".join(lines)
+
+
+def paired_ratio(ours, theirs, key):
+    ratios = [a[key] / b[key] for a, b in zip(ours, theirs) if a and b and b.get(key)]
+    return statistics.median(ratios) if ratios else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--paths", required=True, help="bench_paths.json of the bench build")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--warmup", type=int, default=1)
+    parser.add_argument("--short", action="store_true", help="one run each, no warm-up")
+    parser.add_argument("--out", help="also write the table here")
+    args = parser.parse_args()
+    if args.short:
+        args.runs, args.warmup = 1, 0
+    if args.runs < 1 or args.warmup < 0:
+        parser.error("--runs needs at least 1, --warmup at least 0")
+    with open(args.paths) as f:
+        paths = json.load(f)
+
+    app = urlsplit(paths["app_url"])
+    if app.hostname != "127.0.0.1" or not app.port:
+        sys.exit(f"run.py: the build's application address {paths['app_url']} is not a local "
+                 "stand-in address (configure with the bench preset)")
+    problems = []
+    events = Events()
+    server = ThreadingHTTPServer(("127.0.0.1", app.port), make_standin(events, paths["launcher_files"]))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    launcher_url = f"http://127.0.0.1:{app.port}/launcher/index.html"
+
+    programs = [
+        ("Ourdin", [paths["ourdin"]]),
+        ("floor", [paths["floor"], paths["launcher_files"]]),
+        ("Chromium", [CHROMIUM, f"--app={launcher_url}", "--user-data-dir={home}/chromium",
+                      "--window-size=1280,800", "--no-first-run", "--no-default-browser-check",
+                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                      "--disable-default-apps", "--disable-quic", "--password-store=basic"]
+         + (["--no-sandbox"] if os.geteuid() == 0 else [])),
+        ("MiniBrowser", [MINIBROWSER, "--geometry=1280x800", launcher_url]),
+    ]
+    optional = {"MiniBrowser"}
+    results = {name: [] for name, _ in programs}
+    skipped = {}
+
+    work = tempfile.mkdtemp(prefix="ourdin-bench-")
+    session = Session(paths["map_watch"], events, work)
+    try:
+        for name, argv in programs:
+            if not os.access(argv[0], os.X_OK):
+                skipped[name] = f"{argv[0]} is missing"
+        for round_number in range(args.warmup + args.runs):
+            warm = round_number < args.warmup
+            for name, argv in programs:
+                if name in skipped:
+                    continue
+                figures, failure = start_once(name, argv, session, events)
+                label = "warm-up" if warm else f"run {round_number - args.warmup + 1}"
+                if failure:
+                    print(f"{name}, {label}: {failure}", file=sys.stderr)
+                    if name in optional:
+                        skipped[name] = failure.split(":")[0]
+                    else:
+                        problems.append(f"{name} ({label}): {failure}")
+                    figures = {}
+                else:
+                    print(f"{name}, {label}: mapped {figures['mapped']:.3f} s, probe {figures['probe']:.3f} s, "
+                          f"hand-over {figures['handover']:.3f} s, PSS {mib(figures['pss'])}, "
+                          f"RSS {mib(figures['rss'])} in {figures['processes']} processes", file=sys.stderr)
+                if not warm:
+                    results[name].append(figures)
+
+        in_process = run_in_process(paths["ourdin_bench"], max(args.runs, 5) if not args.short else 1, args.short)
+        sizes = subprocess.run([paths["embedded_sizes"]], capture_output=True, text=True, check=True).stdout
+        embedded = [(key, int(stored), int(raw)) for key, stored, raw in (l.split() for l in sizes.splitlines())]
+        ourdin_size = stripped_size(paths["ourdin"], work)
+        floor_size = stripped_size(paths["floor"], work)
+    finally:
+        session.close()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+    table = Table()
+    ours = results["Ourdin"]
+
+    def median_of(name, key):
+        values = [r[key] for r in results[name] if r]
+        return statistics.median(values) if values else None
+
+    whole = [
+        ("start → window mapped", "mapped", seconds, {}),
+        ("start → launcher's probe arrives", "probe", seconds, {"floor": 1.10, "Chromium": 1.0}),
+        ("start → hand-over to /app/ arrives", "handover", seconds, {}),
+        ("process tree PSS, application loaded", "pss", mib, {"floor": 1.10, "Chromium": 0.8}),
+        ("process tree RSS, application loaded", "rss", mib, {}),
+    ]
+    for figure, key, show, targets in whole:
+        value = median_of("Ourdin", key)
+        if value is None:
+            problems.append(f"no figure for {figure}")
+            continue
+        for reference in ("floor", "Chromium", "MiniBrowser"):
+            if reference in skipped:
+                table.add(figure, show(value), reference, f"not measured: {skipped[reference]}")
+                continue
+            reference_value = median_of(reference, key)
+            if reference_value is None:
+                continue
+            ratio = paired_ratio(ours, results[reference], key)
+            limit = targets.get(reference)
+            if limit is None:
+                table.add(figure, show(value), reference, show(reference_value), ratio)
+            else:
+                sign = "<" if limit == 1.0 else "≤"
+                table.add(figure, show(value), reference, show(reference_value), ratio,
+                          f"{sign} {limit:.2f}×", ratio is not None and (ratio < limit if limit == 1.0 else ratio <= limit))
+    processes = median_of("Ourdin", "processes")
+    if processes is not None:
+        table.add("processes in the tree", f"{processes:.0f}", "floor", f"{median_of('floor', 'processes') or 0:.0f}")
+
+    stored = sum(e[1] for e in embedded)
+    table.add("stripped executable", kib(ourdin_size), "1 MiB + embedded files", kib(MIB + stored),
+              ourdin_size / (MIB + stored), "≤ 1.00×", ourdin_size <= MIB + stored)
+    table.add("stripped executable", kib(ourdin_size), "floor, stripped", kib(floor_size), ourdin_size / floor_size)
+    table.add("embedded files, stored (Brotli)", kib(stored), "decompressed", kib(sum(e[2] for e in embedded)),
+              stored / sum(e[2] for e in embedded))
+    for key, file_stored, raw in embedded:
+        table.add(f"embedded `{key}`", kib(file_stored), "decompressed", kib(raw), file_stored / raw)
+
+    def median_run(name):
+        if name not in in_process:
+            problems.append(f"no in-process figure for {name}")
+            return None
+        return statistics.median(in_process[name])
+
+    def paired_in_process(a, b):
+        return statistics.median(x / y for x, y in zip(in_process[a], in_process[b]))
+
+    for file in ("index.html", "logo.png", "logo-anime.gif"):
+        value, reference = median_run(f"serve/{file}"), median_run(f"bare_decode/{file}")
+        if value is None or reference is None:
+            continue
+        ratio = paired_in_process(f"serve/{file}", f"bare_decode/{file}")
+        limit = 1.3 if file == "logo-anime.gif" else None
+        table.add(f"serve `{file}`", seconds(value), "bare Brotli decode", seconds(reference), ratio,
+                  "≤ 1.30×" if limit else "—", ratio <= limit if limit else None)
+    simple = [
+        ("serve an unknown path (launcher page)", "serve/miss_to_launcher", None),
+        ("parse launcher address", "parse/launcher", None),
+        ("parse application page address", "parse/app_page", None),
+        ("parse `mailto:` address", "parse/mailto", None),
+        ("parse unnormalized address", "parse/unnormalized", None),
+        ("parse `blob:` address", "parse/blob", None),
+        ("download name, 0 taken", "choose_name/taken:0", None),
+        ("download name, 10 taken", "choose_name/taken:10", None),
+        ("download name, 999 taken", "choose_name/taken:999", 2e-3),
+        ("Windows command line, typical address", "typical_address", None),
+        ("Windows command line, 8,000-character address", "long_address", None),
+        ("access check, allowed local call", "check/allowed_local", None),
+        ("access check, refused local call", "check/refused_local", None),
+        ("access check, refused remote call", "check/refused_remote", None),
+    ]
+    for figure, name, limit in simple:
+        value = median_run(name)
+        if value is None:
+            continue
+        if limit:
+            table.add(figure, seconds(value), target=f"< {seconds(limit)}", met=value < limit)
+        else:
+            table.add(figure, seconds(value))
+
+    text = table.markdown()
+    print(text)
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write(text + "\n")
+    if problems:
+        print("\nNot measured:\n" + "\n".join(f"- {p}" for p in problems), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
