@@ -1,6 +1,7 @@
-// Choosing a download's name: one existence query per candidate, made on the
-// window's thread before the download starts, so the worst case (999 names
-// taken) is the figure that matters.
+// Choosing a download's name, made on the window's thread before the download
+// starts: one existence query per candidate for the first few, then one
+// listing of the folder, so the worst case (999 names taken) is the figure
+// that matters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,7 +69,6 @@ void choose_name(benchmark::State& state) {
     cadre::DownloadEvent finished = cadre::DownloadFinished{url, destination, true};
     handler.handle(finished);
   }
-  state.counters["queries"] = taken + 1;
 }
 BENCHMARK(choose_name)->ArgName("taken")->Arg(0)->Arg(10)->Arg(999)->Unit(benchmark::kMicrosecond);
 

@@ -71,6 +71,15 @@ APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title
 </body></html>"""
 
 
+class QuietServer(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A program stopped mid-request hangs up; that is no fault of the stand-in.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def make_standin(events, launcher_dir):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -353,7 +362,7 @@ def main():
                  "stand-in address (configure with the bench preset)")
     problems = []
     events = Events()
-    server = ThreadingHTTPServer(("127.0.0.1", app.port), make_standin(events, paths["launcher_files"]))
+    server = QuietServer(("127.0.0.1", app.port), make_standin(events, paths["launcher_files"]))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     launcher_url = f"http://127.0.0.1:{app.port}/launcher/index.html"
 

@@ -34,22 +34,29 @@ void serve(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(bytes);
 }
 
-void bare_decode(benchmark::State& state, const std::string& path) {
-  const std::string key = "/" + path;
-  std::span<const std::uint8_t> stream;
+// The stream of one embedded file, and its decompressed size.
+struct Stream {
+  std::span<const std::uint8_t> bytes;
+  std::size_t size = 0;
+};
+Stream stream_of(const std::string& path) {
   for (const cadre::EmbeddedFile& file : ourdin_assets().files()) {
-    if (file.key == key) stream = file.brotli;
+    if (file.key == "/" + path) return {file.brotli, file.size};
   }
-  const auto expected = ourdin_assets().lookup(key);
-  if (stream.empty() || !expected) {
+  return {};
+}
+
+void bare_decode(benchmark::State& state, const std::string& path) {
+  const Stream stream = stream_of(path);
+  if (stream.bytes.empty()) {
     state.SkipWithError("the file is missing");
     return;
   }
-  std::vector<std::uint8_t> out(expected->size());
+  std::vector<std::uint8_t> out(stream.size);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     std::size_t size = out.size();
-    if (BrotliDecoderDecompress(stream.size(), stream.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS) {
+    if (BrotliDecoderDecompress(stream.bytes.size(), stream.bytes.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS) {
       state.SkipWithError("the stream did not decode");
       return;
     }
@@ -60,12 +67,34 @@ void bare_decode(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(bytes);
 }
 
+// The same decode into a buffer of its own each time, as a served file
+// needs (the web view keeps it): the cost of fresh memory, page faults
+// included, told apart from the decoding.
+void bare_decode_fresh_buffer(benchmark::State& state, const std::string& path) {
+  const Stream stream = stream_of(path);
+  if (stream.bytes.empty()) {
+    state.SkipWithError("the file is missing");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<std::uint8_t> out(stream.size);
+    std::size_t size = out.size();
+    if (BrotliDecoderDecompress(stream.bytes.size(), stream.bytes.data(), &size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS) {
+      state.SkipWithError("the stream did not decode");
+      return;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK_CAPTURE(serve, index.html, std::string("index.html"));
 BENCHMARK_CAPTURE(bare_decode, index.html, std::string("index.html"));
 BENCHMARK_CAPTURE(serve, logo.png, std::string("logo.png"));
 BENCHMARK_CAPTURE(bare_decode, logo.png, std::string("logo.png"));
 BENCHMARK_CAPTURE(serve, logo-anime.gif, std::string("logo-anime.gif"));
 BENCHMARK_CAPTURE(bare_decode, logo-anime.gif, std::string("logo-anime.gif"));
+BENCHMARK_CAPTURE(bare_decode_fresh_buffer, logo-anime.gif, std::string("logo-anime.gif"));
 // An unknown path falls through to the launcher page.
 BENCHMARK_CAPTURE(serve, miss_to_launcher, std::string("atelier/inconnu.js"));
 

@@ -140,6 +140,43 @@ bool same_destination(const fs::path& a, const fs::path& b) {
 #endif
 }
 
+// Candidates asked for one by one before the folder is listed instead.
+constexpr int probes_before_listing = 16;
+
+// The numbers of "<stem> (<n>)[.<extension>]" names present in `folder`,
+// from one listing of it: with many names taken, one listing is much cheaper
+// than one file-system query per candidate. Nothing when the folder cannot
+// be listed.
+std::optional<std::vector<bool>> listed_numbers(const fs::path& folder, const file_name_parts& parts) {
+  using native = fs::path::string_type;
+  const native prefix = path_from_utf8(parts.stem + " (").native();
+  const native suffix = path_from_utf8(parts.extension ? ")." + *parts.extension : std::string(")")).native();
+  std::vector<bool> taken(last_download_number + 1, false);
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::path file_name = entries->path().filename();
+    const native& name = file_name.native();
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    const std::size_t digits = name.size() - prefix.size() - suffix.size();
+    if (digits > 4 || name[prefix.size()] == '0') continue;
+    int number = 0;
+    for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i) {
+      if (name[i] < '0' || name[i] > '9') {
+        number = -1;
+        break;
+      }
+      number = number * 10 + (name[i] - '0');
+    }
+    if (number >= first_download_number && number <= last_download_number) taken[static_cast<std::size_t>(number)] = true;
+  }
+  if (error) return std::nullopt;
+  return taken;
+}
+
 }  // namespace
 
 std::string safe_file_name(std::string name) {
@@ -253,7 +290,13 @@ bool download_handler::on_requested(cadre::DownloadRequested& request) const {
 
   if (take(*downloads_folder_ / path_from_utf8(name))) return true;
   const file_name_parts parts = split_file_name(name);
+  std::optional<std::vector<bool>> listed;
   for (int number = first_download_number; number <= last_download_number; ++number) {
+    if (number == first_download_number + probes_before_listing) listed = listed_numbers(*downloads_folder_, parts);
+    // A name the listing saw is taken; any other is still asked for, since
+    // the listing may be stale or blind to what the file system also counts
+    // as the same name (case, on some systems).
+    if (listed && (*listed)[static_cast<std::size_t>(number)]) continue;
     if (take(*downloads_folder_ / path_from_utf8(numbered_file_name(parts, number)))) return true;
   }
   // Every name is taken, or the folder cannot be looked into: the web view

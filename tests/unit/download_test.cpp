@@ -199,6 +199,27 @@ TEST_F(DownloadFolder, PastTheNumberedNamesNoExistingPathIsHandedBack) {
 #endif
 }
 
+TEST_F(DownloadFolder, WithManyNamesTakenTheFirstFreeNumberIsStillFound) {
+  // Past the first few candidates the folder is listed once rather than
+  // asked about each name: gaps, folders and look-alikes must read the same.
+  add_file("patron.pdf");
+  for (int n = 2; n <= 40; ++n) {
+    if (n != 25 && n != 33) add_file("patron (" + std::to_string(n) + ").pdf");
+  }
+  for (const char* lookalike :
+       {"patron (025).pdf", "patron (25).pdf.part", "patron (25)x.pdf", "patron (25)", "xpatron (25).pdf"}) {
+    add_file(lookalike);
+  }
+  fs::create_directory(folder_ / "patron (33).pdf");
+
+  const ourdin::download_handler handler(folder_);
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (25).pdf");
+  // (25) is now reserved and (33) is a folder.
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (41).pdf");
+  expect_untouched("patron (025).pdf");
+  EXPECT_TRUE(fs::is_directory(folder_ / "patron (33).pdf"));
+}
+
 #ifndef _WIN32  // Windows reports a file used as a folder as "not found"
 TEST_F(DownloadFolder, AFolderThatCannotBeLookedIntoRefuses) {
   // Not "no such entry": the lookup fails with "not a directory".

@@ -39,21 +39,25 @@ std::vector<std::uint8_t> brotli(std::string_view text) {
 // A small table of embedded files built the way the build tool builds one.
 class Fixture {
  public:
-  void add(std::string key, std::vector<std::uint8_t> stream) {
+  void add(std::string key, std::vector<std::uint8_t> stream, std::size_t size) {
     keys_.push_back(std::move(key));
     streams_.push_back(std::move(stream));
+    sizes_.push_back(size);
   }
-  void add_text(std::string key, std::string_view content) { add(std::move(key), brotli(content)); }
+  void add_text(std::string key, std::string_view content) {
+    add(std::move(key), brotli(content), content.size());
+  }
 
   cadre::EmbeddedFiles table() {
     entries_.clear();
-    for (std::size_t i = 0; i < keys_.size(); ++i) entries_.push_back({keys_[i], streams_[i]});
+    for (std::size_t i = 0; i < keys_.size(); ++i) entries_.push_back({keys_[i], streams_[i], sizes_[i]});
     return cadre::EmbeddedFiles(entries_);
   }
 
  private:
   std::deque<std::string> keys_;  // stable addresses for the entries' views
   std::deque<std::vector<std::uint8_t>> streams_;
+  std::vector<std::size_t> sizes_;
   std::vector<cadre::EmbeddedFile> entries_;
 };
 
@@ -80,11 +84,17 @@ Fixture& fixture() {
     std::vector<std::uint8_t> corrupt = brotli(kPng);
     corrupt[corrupt.size() / 2] ^= 0xFF;
     corrupt.back() ^= 0x55;
-    f.add("/broken.png", corrupt);
+    f.add("/broken.png", corrupt, kPng.size());
     std::vector<std::uint8_t> cut = brotli(kGif);
     cut.resize(cut.size() - 3);
-    f.add("/cut.gif", cut);
-    f.add("/broken.png.html", brotli("<p>next candidate</p>"));
+    f.add("/cut.gif", cut, kGif.size());
+    f.add("/broken.png.html", brotli("<p>next candidate</p>"), 21);
+    // Whole streams that do not match the size recorded for them.
+    f.add("/longer.txt", brotli("eleven char"), 10);
+    f.add("/shorter.txt", brotli("eleven char"), 12);
+    std::vector<std::uint8_t> trailing = brotli("eleven char");
+    trailing.push_back(0);
+    f.add("/trailing.txt", trailing, 11);
     return f;
   }();
   return table;
@@ -155,6 +165,9 @@ TEST(ServeEmbedded, BrokenStreamsOfTheFixtureDoNotDecompress) {
   cadre::EmbeddedFiles files = fixture().table();
   EXPECT_FALSE(files.lookup("/broken.png"));
   EXPECT_FALSE(files.lookup("/cut.gif"));
+  EXPECT_FALSE(files.lookup("/longer.txt"));
+  EXPECT_FALSE(files.lookup("/shorter.txt"));
+  EXPECT_FALSE(files.lookup("/trailing.txt"));
   EXPECT_TRUE(files.lookup("/logo.png"));
 }
 

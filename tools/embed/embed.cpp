@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     struct Entry {
       std::string key;
       std::vector<std::uint8_t> data;
+      std::size_t size;
     };
     std::vector<Entry> entries;
     for (int i = 4; i < argc; ++i) {
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
       if (relative.empty() || *relative.begin() == "..") {
         throw std::runtime_error(file.string() + " is not inside " + root.string());
       }
-      entries.push_back({"/" + relative.generic_string(), compress(read_file(file))});
+      const std::vector<std::uint8_t> content = read_file(file);
+      entries.push_back({"/" + relative.generic_string(), compress(content), content.size()});
     }
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.key < b.key; });
     for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     }
     src << "constexpr cadre::EmbeddedFile files[] = {\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      src << "    {" << cpp_string_literal(entries[i].key) << ", data" << i << "},\n";
+      src << "    {" << cpp_string_literal(entries[i].key) << ", data" << i << ", " << entries[i].size << "},\n";
     }
     src << "};\n}  // namespace\n\nconst cadre::EmbeddedFiles& " << function
         << "() {\n  static constexpr cadre::EmbeddedFiles table{files};\n  return table;\n}\n";

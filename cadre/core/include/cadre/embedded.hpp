@@ -13,6 +13,7 @@ namespace cadre {
 struct EmbeddedFile {
   std::string_view key;  // "/" + path relative to the embedded folder
   std::span<const std::uint8_t> brotli;
+  std::size_t size = 0;  // decompressed bytes, recorded when the file was embedded
 };
 
 class EmbeddedFiles {
@@ -21,7 +22,8 @@ class EmbeddedFiles {
   constexpr explicit EmbeddedFiles(std::span<const EmbeddedFile> files) : files_(files) {}
 
   // Exact, byte-for-byte key match; the stream is decompressed afresh. A
-  // missing key or a stream that fails or ends early gives nothing.
+  // missing key, or a stream that fails, ends early or does not decompress
+  // to the recorded size, gives nothing.
   std::optional<std::vector<std::uint8_t>> lookup(std::string_view key) const;
 
   std::span<const EmbeddedFile> files() const { return files_; }
@@ -30,7 +32,9 @@ class EmbeddedFiles {
   std::span<const EmbeddedFile> files_;
 };
 
-// Decompresses one whole Brotli stream; nothing when it is corrupt or truncated.
-std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream);
+// Decompresses one whole Brotli stream of `size` decompressed bytes; nothing
+// when it is corrupt, truncated, followed by other bytes, or of another size.
+std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream,
+                                                           std::size_t size);
 
 }  // namespace cadre
