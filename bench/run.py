@@ -481,6 +481,11 @@ def main():
         limit = 1.3 if file == "logo-anime.gif" else None
         table.add(f"serve `{file}`", seconds(value), "bare Brotli decode", seconds(reference), ratio,
                   "≤ 1.30×" if limit else "—", ratio <= limit if limit else None)
+    fresh = "bare_decode_fresh_buffer/logo-anime.gif"
+    if median_run(fresh) is not None and "serve/logo-anime.gif" in in_process:
+        table.add("serve `logo-anime.gif`", seconds(median_run("serve/logo-anime.gif")),
+                  "Brotli decode into a fresh buffer", seconds(median_run(fresh)),
+                  paired_in_process("serve/logo-anime.gif", fresh))
     simple = [
         ("serve an unknown path (launcher page)", "serve/miss_to_launcher", None),
         ("parse launcher address", "parse/launcher", None),

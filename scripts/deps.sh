@@ -3,6 +3,7 @@
 # Idempotent: does nothing when everything is already there.
 #   scripts/deps.sh build   - what building and running the program needs
 #   scripts/deps.sh test    - that, plus what the tests need
+#   scripts/deps.sh bench   - what building needs, plus what the benchmarks need
 #   scripts/deps.sh windows - what the Windows cross build and its Wine tests need
 set -euo pipefail
 
@@ -16,6 +17,10 @@ test_packages=(
   nodejs chromium python3
 )
 
+bench_packages=(
+  libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3
+)
+
 windows_packages=(
   cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
@@ -25,8 +30,9 @@ windows_packages=(
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|windows]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

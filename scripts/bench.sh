@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the bench preset (a release build whose application address is a
+# local stand-in) and runs every benchmark: whole-process start-up and memory
+# beside the engine's floor, Chromium and MiniBrowser, sizes, and the
+# in-process figures. Prints one markdown table and writes it to
+# build/bench/results.md. Installs the Debian packages it needs first.
+#
+#   scripts/bench.sh            5 interleaved runs after a warm-up
+#   scripts/bench.sh --runs 9   more runs
+#   scripts/bench.sh --short    one run of each, no warm-up (CI)
+#
+# Exits non-zero only when something could not be measured.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+"$root/scripts/deps.sh" bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+exec /usr/bin/python3 "$root/bench/run.py" --paths "$root/build/bench/bench/bench_paths.json" \
+  --out "$root/build/bench/results.md" "$@"
