@@ -7,53 +7,14 @@
 #include <variant>
 #include <vector>
 
+#include "cadre/utf.hpp"
+
 namespace ourdin {
 namespace {
 
 namespace fs = std::filesystem;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-#ifndef _WIN32
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t code_point = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code_point = lead & 0x1Fu;
-      smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code_point = lead & 0x0Fu;
-      smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code_point = lead & 0x07u;
-      smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (!is_continuation(byte)) return false;
-      code_point = (code_point << 6) | (byte & 0x3Fu);
-    }
-    if (code_point < smallest || code_point > 0x10FFFF) return false;
-    if (code_point >= 0xD800 && code_point <= 0xDFFF) return false;
-    i += length;
-  }
-  return true;
-}
-#endif
 
 #ifdef _WIN32
 bool is_valid_utf16(std::wstring_view text) {
@@ -82,7 +43,7 @@ std::optional<std::string> unicode_file_name(const fs::path& path) {
   for (char8_t unit : name.u8string()) text.push_back(static_cast<char>(unit));
   return text;
 #else
-  if (!is_valid_utf8(name.native())) return std::nullopt;
+  if (!cadre::is_well_formed_utf8(name.native())) return std::nullopt;
   return name.native();
 #endif
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "cadre/utf.hpp"
+
 namespace cadre {
 namespace {
 
@@ -252,9 +254,11 @@ Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url
   // 6. HTML is read as UTF-8 text. No content-security policy is configured,
   // so nothing else is rewritten.
   if (found.size() >= 5 && found.compare(found.size() - 5, 5, ".html") == 0) {
-    std::string text = sanitize_utf8(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    bytes->assign(text.begin(), text.end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!is_well_formed_utf8(text)) {
+      const std::string replaced = sanitize_utf8(text);
+      bytes->assign(replaced.begin(), replaced.end());
+    }
   }
 
   // 7. The answer.

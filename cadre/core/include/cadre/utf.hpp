@@ -6,6 +6,10 @@
 
 namespace cadre {
 
+// Well-formed UTF-8: no overlong forms, no encoded surrogates, nothing past
+// U+10FFFF, no truncated sequence.
+bool is_well_formed_utf8(std::string_view text);
+
 // Nothing when the input is not well-formed UTF-8 (overlong forms, encoded
 // surrogates, code points above U+10FFFF, truncated sequences).
 std::optional<std::u16string> utf8_to_utf16(std::string_view text);
