@@ -5,7 +5,7 @@ Whole process, under Xvfb without a window manager, against a stand-in of
 the online application on 127.0.0.1 that notes when each request arrives:
 the program, the floor (bench/floor: one web view and the same launcher bytes
 through a custom scheme, nothing else), Chromium's app window and WebKit's
-MiniBrowser are started in turn (A B C D, A B C D, ...) with fresh HOME and
+MiniBrowser are started in turn (A B C D, B C D A, ...) with fresh HOME and
 XDG folders each time, so that drifts in the machine's speed touch them all.
 Per start: time from exec to the window being mapped, to the launcher's
 probe (version.json) arriving, to the hand-over request for /app/ arriving;
@@ -141,6 +141,11 @@ class Session:
         self.bus = bus.stdout.readline().decode().strip()
         if not self.bus:
             raise RuntimeError("the session bus did not start")
+        # A desktop session has its accessibility bus running already; here
+        # the first GTK program would start it and pay for it alone.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.a11y.Bus.GetAddress"], env={**os.environ, "DBUS_SESSION_BUS_ADDRESS": self.bus},
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)
         watcher = self._start([map_watch], stdout=subprocess.PIPE, env={**os.environ, "DISPLAY": self.display})
         if watcher.stdout.readline().strip() != b"ready":
             raise RuntimeError("the map watcher did not start")
@@ -192,19 +197,25 @@ def process_tree(root):
 
 
 def tree_memory(root):
-    """PSS and RSS in bytes summed over a process and all its descendants."""
+    """PSS and RSS in bytes summed over a process and all its descendants,
+    the number of processes, and the PSS of each process by name."""
     pss = rss = count = 0
+    by_name = {}
     for pid in process_tree(root):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 fields = dict(line.split(":", 1) for line in f if ":" in line and not line.startswith(" "))
+            with open(f"/proc/{pid}/comm") as f:
+                name = f.read().strip()
         except OSError:
             continue
         if "Pss" in fields:
-            pss += int(fields["Pss"].split()[0]) * 1024
+            process_pss = int(fields["Pss"].split()[0]) * 1024
+            pss += process_pss
             rss += int(fields["Rss"].split()[0]) * 1024
             count += 1
-    return pss, rss, count
+            by_name[name] = by_name.get(name, 0) + process_pss
+    return pss, rss, count, by_name
 
 
 def stop(process, tree):
@@ -261,7 +272,7 @@ def start_once(name, argv, session, events):
                 failure = f"exited with {process.returncode} before its memory was read"
             else:
                 tree = process_tree(process.pid)
-                figures["pss"], figures["rss"], figures["processes"] = tree_memory(process.pid)
+                figures["pss"], figures["rss"], figures["processes"], figures["by_name"] = tree_memory(process.pid)
     finally:
         stop(process, tree)
         log.close()
@@ -388,7 +399,10 @@ def main():
                 skipped[name] = f"{argv[0]} is missing"
         for round_number in range(args.warmup + args.runs):
             warm = round_number < args.warmup
-            for name, argv in programs:
+            # Each round starts with another program, so that none always
+            # runs first (or right after the same neighbour).
+            shift = round_number % len(programs)
+            for name, argv in programs[shift:] + programs[:shift]:
                 if name in skipped:
                     continue
                 figures, failure = start_once(name, argv, session, events)
@@ -403,7 +417,9 @@ def main():
                 else:
                     print(f"{name}, {label}: mapped {figures['mapped']:.3f} s, probe {figures['probe']:.3f} s, "
                           f"hand-over {figures['handover']:.3f} s, PSS {mib(figures['pss'])}, "
-                          f"RSS {mib(figures['rss'])} in {figures['processes']} processes", file=sys.stderr)
+                          f"RSS {mib(figures['rss'])} in {figures['processes']} processes (PSS: "
+                          + ", ".join(f"{n} {mib(v)}" for n, v in sorted(figures["by_name"].items())) + ")",
+                          file=sys.stderr)
                 if not warm:
                     results[name].append(figures)
 

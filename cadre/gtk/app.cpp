@@ -1,6 +1,6 @@
-// Application lifecycle on GTK: one GtkApplication per identifier, so that a
-// second start presents the running window instead of opening the same
-// profile twice.
+// Application lifecycle on GTK: one application per identifier on the
+// session bus, so that a second start presents the running window instead of
+// opening the same profile twice.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
@@ -80,14 +80,12 @@ gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context) {
   return web_context;
 }
 
-void on_activate(GApplication* application, gpointer user_data) {
+void on_activate(GApplication*, gpointer user_data) {
   App& app = *static_cast<App*>(user_data);
   App::Impl& impl = app.impl();
   if (impl.set_up) {
     // A second start: show what is already open.
-    for (GList* w = gtk_application_get_windows(GTK_APPLICATION(application)); w; w = w->next) {
-      gtk_window_present(GTK_WINDOW(w->data));
-    }
+    for (GtkWindow* window : impl.windows) gtk_window_present(window);
     return;
   }
   impl.set_up = true;
@@ -114,21 +112,19 @@ Result<App> AppBuilder::build(Context context) {
 
   std::string id = application_id_for(impl->context.config.identifier);
   const char* app_id = g_application_id_is_valid(id.c_str()) ? id.c_str() : nullptr;
-  impl->application = gtk::GObjectPtr<GtkApplication>::adopt(
-      gtk_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS));
+  impl->application = gtk::GObjectPtr<GApplication>::adopt(g_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS));
   GError* error = nullptr;
-  if (app_id && !g_application_register(G_APPLICATION(impl->application.get()), nullptr, &error)) {
+  if (app_id && !g_application_register(impl->application.get(), nullptr, &error)) {
     // No session bus: run as a plain, non-unique application.
     g_error_free(error);
-    impl->application = gtk::GObjectPtr<GtkApplication>::adopt(
-        gtk_application_new(app_id, G_APPLICATION_NON_UNIQUE));
+    impl->application = gtk::GObjectPtr<GApplication>::adopt(g_application_new(app_id, G_APPLICATION_NON_UNIQUE));
   }
   impl->web_context = make_web_context(impl->context);
   return App(std::move(impl));
 }
 
 void run(App app) {
-  GApplication* application = G_APPLICATION(app.impl().application.get());
+  GApplication* application = app.impl().application.get();
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &app);
   int status = g_application_run(application, 0, nullptr);
   app = App(nullptr);

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cadre/app.hpp"
 #include "gobject_ptr.hpp"
@@ -19,9 +20,15 @@ struct App::Impl {
   Context context;
   SetupHook setup_hook;
   bool set_up = false;
-  gtk::GObjectPtr<GtkApplication> application;
+  // A plain GApplication: it gives the one-instance-per-identifier rule on
+  // the session bus. A GtkApplication would also set up session-manager and
+  // desktop-portal proxies before the first window, starting the portal
+  // service when it is not running yet (over half a second here), for
+  // features this shell does not use.
+  gtk::GObjectPtr<GApplication> application;
   gtk::GObjectPtr<WebKitWebContext> web_context;
   std::set<std::string, std::less<>> window_labels;
+  std::vector<GtkWindow*> windows;  // open windows built by the shell; each holds the application
 };
 
 class Webview {

@@ -230,7 +230,16 @@ Result<void> WindowBuilder::build() {
   }
   connect_downloads_once(app);
 
-  GtkWidget* window = gtk_application_window_new(app.application.get());
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // The application runs while any of its windows is open.
+  g_application_hold(app.application.get());
+  app.windows.push_back(GTK_WINDOW(window));
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+                     auto* impl = static_cast<App::Impl*>(data);
+                     std::erase(impl->windows, GTK_WINDOW(widget));
+                     g_application_release(impl->application.get());
+                   }),
+                   &app);
   gtk_window_set_title(GTK_WINDOW(window), options_.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), static_cast<gint>(options_.inner_size.width),
                               static_cast<gint>(options_.inner_size.height));
