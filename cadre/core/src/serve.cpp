@@ -115,48 +115,19 @@ std::string from_extension(std::string_view path) {
 }  // namespace
 
 std::string sanitize_utf8(std::string_view bytes) {
+  static constexpr std::string_view replacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(bytes.size());
-  static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-  while (i < bytes.size()) {
-    std::uint8_t c = at(i);
-    std::size_t len = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;  // bounds of the second byte
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    // Maximal subpart: replace the longest valid prefix of a broken sequence
-    // by one U+FFFD, as the Encoding Standard's decoder does.
-    std::size_t k = 1;
-    for (; k < len && i + k < bytes.size(); ++k) {
-      std::uint8_t b = at(i + k);
-      std::uint8_t l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-      if (b < l || b > h) break;
-    }
-    if (k == len) {
-      out.append(bytes.substr(i, len));
+  for (std::size_t i = 0; i < bytes.size();) {
+    // A broken sequence's maximal subpart becomes one U+FFFD, as the
+    // Encoding Standard's decoder does.
+    const Utf8Sequence sequence = utf8_sequence_at(bytes, i);
+    if (sequence.well_formed) {
+      out.append(bytes.substr(i, sequence.length));
     } else {
       out += replacement;
     }
-    i += k;
+    i += sequence.length;
   }
   return out;
 }

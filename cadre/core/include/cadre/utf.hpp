@@ -1,10 +1,20 @@
 #pragma once
-// Strict conversions between UTF-8 and UTF-16.
+// UTF-8 checks, and strict conversions between UTF-8 and UTF-16.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace cadre {
+
+// The UTF-8 sequence that starts at text[at] (at < text.size()): its length
+// when it is well-formed; otherwise the length of its maximal subpart (at
+// least 1), the bytes one U+FFFD replaces in the Encoding Standard's decoder.
+struct Utf8Sequence {
+  std::size_t length = 1;
+  bool well_formed = false;
+};
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t at);
 
 // Well-formed UTF-8: no overlong forms, no encoded surrogates, nothing past
 // U+10FFFF, no truncated sequence.
