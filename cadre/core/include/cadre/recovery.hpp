@@ -1,0 +1,37 @@
+#pragma once
+// What a window does when the process that renders its web view has gone
+// (crashed, or killed by the system for its memory): reload the page it
+// showed, so the user finds it back by itself; but when the process keeps
+// dying, stop reloading a page that may be what kills it and go back to the
+// window's first page, whose own buttons give the user the next move.
+#include <chrono>
+#include <cstddef>
+#include <deque>
+
+namespace cadre {
+
+enum class RecoveryAction {
+  reload,           // load the page that was shown again
+  show_first_page,  // too many failures in a short time: back to the first page
+  give_up,          // the first page fails too: leave the view to the user (a reload key still works)
+};
+
+class RenderRecovery {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Up to `reloads` reloads within `period`; the next failure in that period
+  // shows the first page; any further one in that period does nothing more.
+  explicit RenderRecovery(std::size_t reloads = 3, Clock::duration period = std::chrono::seconds(60))
+      : reloads_(reloads), period_(period) {}
+
+  // Called once per failure, with the time it was noticed.
+  RecoveryAction on_render_process_gone(Clock::time_point now);
+
+ private:
+  std::size_t reloads_;
+  Clock::duration period_;
+  std::deque<Clock::time_point> recent_;  // failures within the last `period_`
+};
+
+}  // namespace cadre
