@@ -3,10 +3,12 @@
 // the hooks given to the builder.
 #include <gdk/gdkkeysyms.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "app_impl.hpp"
 #include "bridge.hpp"
+#include "cadre/recovery.hpp"
 #include "cadre/window.hpp"
 
 namespace cadre {
@@ -23,6 +25,8 @@ struct WindowState {
   SharedHooks hooks;
   std::string label;
   App::Impl* app = nullptr;
+  std::string first_page_uri;
+  RenderRecovery recovery;
 };
 
 const char* const window_state_key = "cadre-window-state";
@@ -72,6 +76,42 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
 // is no error worth an error page.
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer) {
   return g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// --- render process failures ----------------------------------------------
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded its memory limit";
+    default:
+      return "was terminated";
+  }
+}
+
+// Without this the window would keep showing its last picture, deaf to
+// clicks, until the user restarts the program.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  WindowState* state = state_of(view);
+  // Ending it on purpose is its owner's business.
+  if (!state || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const RecoveryAction action = state->recovery.on_render_process_gone(RenderRecovery::Clock::now());
+  const char* what = action == RecoveryAction::reload            ? "reloading the page"
+                     : action == RecoveryAction::show_first_page ? "it keeps failing, showing the first page"
+                                                                 : "it keeps failing, not reloading again";
+  std::fprintf(stderr, "cadre: the web view's render process %s; %s\n", termination_reason(reason), what);
+  switch (action) {
+    case RecoveryAction::reload:
+      webkit_web_view_reload(view);
+      break;
+    case RecoveryAction::show_first_page:
+      webkit_web_view_load_uri(view, state->first_page_uri.c_str());
+      break;
+    case RecoveryAction::give_up:
+      break;
+  }
 }
 
 // --- new windows ------------------------------------------------------------
@@ -254,9 +294,10 @@ Result<void> WindowBuilder::build() {
   auto content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
                                             "user-content-manager", content.get(), nullptr));
+  std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   auto* state = new WindowState{
       std::make_shared<const Hooks>(Hooks{options_.navigation, options_.new_window, options_.download}),
-      options_.label, &app};
+      options_.label, &app, first_page, RenderRecovery{}};
   g_object_set_data_full(G_OBJECT(view), window_state_key, state,
                          [](gpointer p) { delete static_cast<WindowState*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -265,6 +306,7 @@ Result<void> WindowBuilder::build() {
   // rather than being dropped by WebKit's pop-up blocker first.
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
   gtk::install_bridge(view, content.get(), app.context, GTK_WINDOW(window), options_.label);
 
@@ -281,7 +323,6 @@ Result<void> WindowBuilder::build() {
                          });
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));

@@ -278,3 +278,39 @@ class Session:
     def screenshot(self, path):
         self.x("import", "-window", "root", path)
         return path
+
+
+def descendants(pid):
+    """(pid, command name) of every process below `pid`, at any depth."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The name is in parentheses and may itself hold spaces or parentheses.
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        parent = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(parent, []).append((int(entry), name))
+    found, queue = [], [pid]
+    while queue:
+        for child in children.get(queue.pop(), []):
+            found.append(child)
+            queue.append(child[0])
+    return found
+
+
+def kill_render_processes(program):
+    """Kills the web view's render processes as a crash would (signal 9);
+    returns how many there were."""
+    # The kernel keeps 15 characters of the name.
+    victims = [pid for pid, name in descendants(program.pid) if name.startswith("WebKitWebProces")]
+    for pid in victims:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return len(victims)
