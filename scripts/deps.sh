@@ -4,6 +4,7 @@
 #   scripts/deps.sh build   - what building and running the program needs
 #   scripts/deps.sh test    - that, plus what the tests need
 #   scripts/deps.sh bench   - what building needs, plus what the benchmarks need
+#   scripts/deps.sh fuzz    - what the fuzz targets need (clang and its libFuzzer)
 #   scripts/deps.sh windows - what the Windows cross build and its Wine tests need
 set -euo pipefail
 
@@ -21,6 +22,10 @@ bench_packages=(
   libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3
 )
 
+fuzz_packages=(
+  cmake ninja-build pkg-config clang-14 libclang-rt-14-dev libbrotli-dev nlohmann-json3-dev
+)
+
 windows_packages=(
   cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
@@ -29,10 +34,11 @@ windows_packages=(
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  fuzz) wanted=("${fuzz_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|bench|windows]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

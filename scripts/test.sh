@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build's unit, launcher-page
-# and end-to-end tests, the Windows build's tests under Wine, then the
-# benchmarks once each in their short mode, so that they cannot rot (that
-# fails only when something cannot be measured, never on a figure).
+# and end-to-end tests, each fuzz target for a short while (the `fuzz`
+# preset, OURDIN_FUZZ_SECONDS each, 20 by default; scripts/fuzz.sh fuzzes
+# longer), the Windows build's tests under Wine, then the benchmarks once
+# each in their short mode, so that they cannot rot (that fails only when
+# something cannot be measured, never on a figure).
 # Installs the Debian packages it needs first. Exits non-zero on any failure.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +15,13 @@ cd "$root"
 status=0
 cmake --preset test && cmake --build --preset test || exit 1
 ctest --preset test --output-on-failure || status=1
+
+echo "== fuzz targets, ${OURDIN_FUZZ_SECONDS:-20} s each"
+if cmake --preset fuzz -DOURDIN_FUZZ_SECONDS="${OURDIN_FUZZ_SECONDS:-20}" >/dev/null && cmake --build --preset fuzz; then
+  ctest --preset fuzz --output-on-failure || status=1
+else
+  status=1
+fi
 
 if [[ -x "$root/scripts/test-windows.sh" ]]; then
   "$root/scripts/test-windows.sh" || status=1
