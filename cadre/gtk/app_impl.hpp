@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cadre/app.hpp"
+#include "cadre/bridge/endpoint.hpp"
+#include "cadre/paths.hpp"
 #include "gobject_ptr.hpp"
 
 namespace cadre {
@@ -27,6 +29,8 @@ struct App::Impl {
   // features this shell does not use.
   gtk::GObjectPtr<GApplication> application;
   gtk::GObjectPtr<WebKitWebContext> web_context;
+  // Answers the pages of every web view; refers to `context` above.
+  bridge::Hub hub{context, embedded_origin, user_folder};
   std::set<std::string, std::less<>> window_labels;
   std::vector<GtkWindow*> windows;  // open windows built by the shell; each holds the application
 };

@@ -1,83 +1,32 @@
-// The page-to-native bridge on WebKitGTK.
+// The page-to-native bridge's transport on WebKitGTK.
 //
 // A script-message handler in the default script world would be reachable
 // from every frame, cross-origin iframes included, and the message would not
 // say which frame sent it. So the handler lives in a script world of its own,
 // with a relay injected into the top frame only; the page's own scripts and
-// its iframes never see it. The page gets one internal entry point,
-// `window.__cadre_ipc(key, args)`, defined in the top frame only, which hands
-// each call to the relay as a DOM event. The relay adds the document's
-// address as its own world sees it (the page cannot redefine `location`
-// there) and the handler compares that with the web view's current address:
-// a call counts as local only when both are pages of the embedded-files
-// scheme, so a page that navigates after sending gains nothing.
+// its iframes never see it. The page's entry point, defined in the top frame
+// only, hands each call to the relay as a DOM event. The relay adds the
+// document's address as its own world sees it (the page cannot redefine
+// `location` there); the portable bridge compares that with the web view's
+// current address.
 #include "bridge.hpp"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
-#include "app_impl.hpp"
-#include "bridge_state.hpp"
-#include "cadre/access.hpp"
+#include "bridge_window.hpp"
+#include "cadre/bridge/scripts.hpp"
+#include "gobject_ptr.hpp"
 
 namespace cadre::gtk {
 namespace {
 
 constexpr const char* bridge_world = "cadre-bridge";
 constexpr const char* handler_name = "cadre";
-// Bigger calls are refused before they cross to the shell.
-constexpr std::size_t max_message_size = 4 * 1024 * 1024;
 
-// Runs in the page's own world, top frame only. Arguments that are functions
-// become callback ids, so that events can reach them later.
-constexpr const char* page_script = R"JS((() => {
-  if (Object.getOwnPropertyDescriptor(window, "__cadre_ipc")) return;
-  const pending = new Map();
-  const callbacks = new Map();
-  let next = 1;
-  const stringify = JSON.stringify;
-  const parse = JSON.parse;
-  const Custom = CustomEvent;
-  const dispatch = window.dispatchEvent.bind(window);
-  window.addEventListener("__cadre_reply", (event) => {
-    if (typeof event.detail !== "string") return;
-    let answer;
-    try { answer = parse(event.detail); } catch (error) { return; }
-    if (!answer || typeof answer !== "object") return;
-    if ("callback" in answer) {
-      const callback = callbacks.get(answer.callback);
-      if (callback) {
-        try { callback(answer.payload); } catch (error) { setTimeout(() => { throw error; }); }
-      }
-      return;
-    }
-    const call = pending.get(answer.id);
-    if (!call) return;
-    pending.delete(answer.id);
-    if (answer.ok) call.resolve(answer.value);
-    else call.reject(new Error(String(answer.error)));
-  });
-  const invoke = (key, args) => new Promise((resolve, reject) => {
-    const id = next++;
-    let text;
-    try {
-      text = stringify({key, args: args === undefined ? {} : args}, (name, value) => {
-        if (typeof value !== "function") return value;
-        const handle = next++;
-        callbacks.set(handle, value);
-        return handle;
-      });
-    } catch (error) {
-      reject(new Error("the arguments cannot be sent: " + error.message));
-      return;
-    }
-    pending.set(id, {resolve, reject});
-    dispatch(new Custom("__cadre_call", {detail: id + "\n" + text}));
-  });
-  Object.defineProperty(window, "__cadre_ipc", {value: invoke});
-})();)JS";
-
-// Runs in the bridge's world, top frame only.
+// Runs in the bridge's world, top frame only. Messages over the limit are
+// answered here, before they are copied to the shell.
 constexpr const char* relay_script = R"JS((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.cadre;
   if (!handler) return;
@@ -90,14 +39,14 @@ constexpr const char* relay_script = R"JS((() => {
     const cut = text.indexOf("\n");
     const id = Number(text.slice(0, cut));
     if (cut < 1 || !Number.isSafeInteger(id)) return;
-    const reply = (detail) => answer(JSON.stringify(Object.assign({id}, detail)));
+    const fail = (error) => answer(JSON.stringify({id, ok: false, error}));
     if (text.length - cut - 1 > limit) {
-      reply({ok: false, error: "the message is too large (more than " + limit + " characters)"});
+      fail("the message is too large (more than " + limit + " characters)");
       return;
     }
-    handler.postMessage({href: window.location.href, message: text.slice(cut + 1)}).then(
-      (value) => reply({ok: true, value}),
-      (error) => reply({ok: false, error: String(error && error.message !== undefined ? error.message : error)}));
+    handler.postMessage({href: window.location.href, message: text}).then(
+      (reply) => { if (typeof reply === "string") answer(reply); else fail("internal error"); },
+      (error) => fail(String(error && error.message !== undefined ? error.message : error)));
   });
 })();)JS";
 
@@ -106,7 +55,22 @@ struct UserScriptDeleter {
 };
 using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptDeleter>;
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// One web view's bridge: the transport's handles, the GTK answers to the
+// bridge's questions and the portable endpoint.
+struct Transport {
+  Transport(bridge::Hub& hub, WebKitWebView* web_view, GtkWindow* window, std::string label,
+            WebKitUserContentManager* user_content)
+      : window_facts(web_view, window),
+        endpoint(hub, bridge::Labels{label, label}, window_facts),
+        view(web_view),
+        content(GObjectPtr<WebKitUserContentManager>::retain(user_content)) {}
+
+  GtkBridgeWindow window_facts;
+  bridge::Endpoint endpoint;
+  WebKitWebView* view;
+  GObjectPtr<WebKitUserContentManager> content;
+  gulong message_handler = 0;
+};
 
 std::string string_property(JSCValue* object, const char* name, bool& present) {
   present = false;
@@ -117,112 +81,48 @@ std::string string_property(JSCValue* object, const char* name, bool& present) {
   return text ? std::string(text.get()) : std::string();
 }
 
-Result<Json> handle_message(Bridge& bridge, JSCValue* value) {
-  if (!jsc_value_is_object(value)) return Error{"malformed message"};
-  bool has_address = false;
-  bool has_text = false;
-  const std::string address = string_property(value, "href", has_address);
-  const std::string text = string_property(value, "message", has_text);
-  if (!has_address || !has_text) return Error{"malformed message"};
-  if (text.size() > max_message_size) {
-    return Error{"the message is too large (more than " + std::to_string(max_message_size) + " bytes)"};
-  }
-  Json message = Json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) {
-    return Error{"malformed message: expected an object with a string \"key\""};
-  }
-  const auto key = message.find("key");
-  if (key == message.end() || !key->is_string()) {
-    return Error{"malformed message: the command key must be a string"};
-  }
-  Json args = Json::object();
-  if (const auto found = message.find("args"); found != message.end()) {
-    if (!found->is_object()) return Error{"malformed message: the arguments must be an object"};
-    args = *found;
-  }
-  const std::string& command = key->get_ref<const std::string&>();
-  const gchar* view_address = webkit_web_view_get_uri(bridge.view);
-  const Caller caller{bridge.label, bridge.label,
-                      call_origin(address, view_address ? view_address : "", embedded_origin)};
-  if (auto allowed = check_access(bridge.context->access, command, caller); !allowed) {
-    return allowed.error();
-  }
-  return run_command(bridge, command, args);
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer user_data) {
-  auto& bridge = *static_cast<Bridge*>(user_data);
-  Result<Json> answer = Error{"internal error"};
-  try {
-    answer = handle_message(bridge, value);
-  } catch (const std::exception& error) {
-    answer = Error{std::string("internal error: ") + error.what()};
+  auto& transport = *static_cast<Transport*>(user_data);
+  bool has_address = false;
+  bool has_text = false;
+  const std::string address = jsc_value_is_object(value) ? string_property(value, "href", has_address) : "";
+  const std::string text = jsc_value_is_object(value) ? string_property(value, "message", has_text) : "";
+  if (!has_address || !has_text) {
+    webkit_script_message_reply_return_error_message(reply, "malformed message");
+    return TRUE;
   }
-  if (answer) {
-    const std::string text = dump(answer.value());
-    auto reply_value =
-        GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(jsc_value_get_context(value), text.c_str()));
-    webkit_script_message_reply_return_value(reply, reply_value.get());
-  } else {
-    webkit_script_message_reply_return_error_message(reply, answer.error().message.c_str());
-  }
+  const gchar* view_address = webkit_web_view_get_uri(transport.view);
+  const std::string answer = transport.endpoint.receive(text, address, view_address ? view_address : "");
+  auto answer_value =
+      GObjectPtr<JSCValue>::adopt(jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
+  webkit_script_message_reply_return_value(reply, answer_value.get());
   return TRUE;
 }
 
-// Callbacks belong to the document that registered them.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& bridge = *static_cast<Bridge*>(user_data);
-  bridge.listeners.clear();
-  bridge.app_listeners.clear();
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Transport*>(user_data)->endpoint.document_changed();
 }
 
 void on_destroy(GtkWidget*, gpointer user_data) {
-  auto* bridge = static_cast<Bridge*>(user_data);
-  auto& bridges = live_bridges();
-  bridges.erase(std::remove(bridges.begin(), bridges.end(), bridge), bridges.end());
-  g_signal_handler_disconnect(bridge->content.get(), bridge->message_handler);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(bridge->content.get(), handler_name,
+  auto* transport = static_cast<Transport*>(user_data);
+  g_signal_handler_disconnect(transport->content.get(), transport->message_handler);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(transport->content.get(), handler_name,
                                                                          bridge_world);
-  g_signal_handlers_disconnect_by_data(bridge->view, bridge);
-  delete bridge;
+  g_signal_handlers_disconnect_by_data(transport->view, transport);
+  delete transport;
 }
 
 }  // namespace
 
-std::vector<Bridge*>& live_bridges() {
-  static std::vector<Bridge*> bridges;
-  return bridges;
-}
-
-Bridge* find_bridge(std::string_view label) {
-  for (Bridge* bridge : live_bridges()) {
-    if (bridge->label == label) return bridge;
-  }
-  return nullptr;
-}
-
-void deliver_callback(Bridge& bridge, std::int64_t handler, const Json& payload) {
-  const std::string text = dump(Json{{"callback", handler}, {"payload", payload}});
-  const std::string script = "window.__cadre_deliver && window.__cadre_deliver(" + dump(Json(text)) + ")";
-  webkit_web_view_evaluate_javascript(bridge.view, script.c_str(), static_cast<gssize>(script.size()),
-                                      bridge_world, nullptr, nullptr, nullptr, nullptr);
-}
-
-void install_bridge(WebKitWebView* view, WebKitUserContentManager* content, const Context& context,
+void install_bridge(WebKitWebView* view, WebKitUserContentManager* content, bridge::Hub& hub,
                     GtkWindow* window, std::string label) {
-  auto* bridge = new Bridge;
-  bridge->view = view;
-  bridge->window = window;
-  bridge->label = std::move(label);
-  bridge->context = &context;
-  bridge->content = GObjectPtr<WebKitUserContentManager>::retain(content);
-  live_bridges().push_back(bridge);
+  auto* transport = new Transport(hub, view, window, std::move(label), content);
 
   std::string relay = relay_script;
-  relay.replace(relay.find("@LIMIT@"), 7, std::to_string(max_message_size));
-  UserScriptPtr page(webkit_user_script_new(page_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  relay.replace(relay.find("@LIMIT@"), 7, std::to_string(bridge::max_message_size));
+  const std::string entry_point(bridge::entry_point_script);
+  UserScriptPtr page(webkit_user_script_new(entry_point.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   UserScriptPtr relay_in_world(webkit_user_script_new_for_world(
       relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
@@ -232,9 +132,18 @@ void install_bridge(WebKitWebView* view, WebKitUserContentManager* content, cons
 
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, bridge_world);
   const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
-  bridge->message_handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), bridge);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), bridge);
-  g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), bridge);
+  transport->message_handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), transport);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), transport);
+  g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), transport);
+}
+
+void GtkBridgeWindow::deliver(std::string_view text) {
+  // The text travels as a script string literal; JSON's string syntax is one.
+  std::string script = "window.__cadre_deliver && window.__cadre_deliver(";
+  script += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  script += ")";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), bridge_world,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace cadre::gtk

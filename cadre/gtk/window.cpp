@@ -308,7 +308,7 @@ Result<void> WindowBuilder::build() {
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
-  gtk::install_bridge(view, content.get(), app.context, GTK_WINDOW(window), options_.label);
+  gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {

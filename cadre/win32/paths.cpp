@@ -26,6 +26,27 @@ std::optional<std::filesystem::path> joined(std::optional<std::filesystem::path>
   return *base / std::filesystem::path(std::u8string(identifier.begin(), identifier.end()));
 }
 
+std::optional<std::filesystem::path> temp_dir() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return std::nullopt;
+  return std::filesystem::path(std::wstring(buffer, length));
+}
+
+std::optional<std::filesystem::path> executable_dir() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::nullopt;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return std::filesystem::path(buffer).parent_path();
+    }
+    if (buffer.size() >= 32768) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> downloads_dir() { return known_folder(FOLDERID_Downloads); }
@@ -38,6 +59,32 @@ std::optional<std::filesystem::path> app_local_data_dir(std::string_view identif
 // per-user cache location on Windows.
 std::optional<std::filesystem::path> app_cache_dir(std::string_view identifier) {
   return joined(known_folder(FOLDERID_LocalAppData), identifier);
+}
+
+std::optional<std::filesystem::path> user_folder(std::string_view name, std::string_view identifier) {
+  if (name == "home") return known_folder(FOLDERID_Profile);
+  if (name == "data" || name == "config") return known_folder(FOLDERID_RoamingAppData);
+  if (name == "localData" || name == "cache") return known_folder(FOLDERID_LocalAppData);
+  if (name == "temp") return temp_dir();
+  if (name == "font") return known_folder(FOLDERID_Fonts);
+  if (name == "appData" || name == "appConfig") return joined(known_folder(FOLDERID_RoamingAppData), identifier);
+  if (name == "appLocalData" || name == "appCache") return app_local_data_dir(identifier);
+  if (name == "appLog") {
+    auto app = joined(known_folder(FOLDERID_RoamingAppData), identifier);
+    if (!app) return std::nullopt;
+    return *app / "logs";
+  }
+  if (name == "executable" || name == "resource") return executable_dir();
+  if (name == "desktop") return known_folder(FOLDERID_Desktop);
+  if (name == "document") return known_folder(FOLDERID_Documents);
+  if (name == "download") return downloads_dir();
+  if (name == "audio") return known_folder(FOLDERID_Music);
+  if (name == "picture") return known_folder(FOLDERID_Pictures);
+  if (name == "public") return known_folder(FOLDERID_Public);
+  if (name == "template") return known_folder(FOLDERID_Templates);
+  if (name == "video") return known_folder(FOLDERID_Videos);
+  // No per-user runtime folder on Windows.
+  return std::nullopt;
 }
 
 }  // namespace cadre

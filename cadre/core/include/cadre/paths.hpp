@@ -13,4 +13,12 @@ std::optional<std::filesystem::path> app_local_data_dir(std::string_view identif
 // The cache folder joined with the identifier.
 std::optional<std::filesystem::path> app_cache_dir(std::string_view identifier);
 
+// A folder by the name pages use for it: "home", "data", "localData",
+// "config", "cache", "temp", "runtime", "font", "appData", "appLocalData",
+// "appConfig", "appCache", "appLog" (the app* ones joined with the
+// identifier), "executable", "resource", "desktop", "document", "download",
+// "audio", "picture", "public", "template", "video". Nothing for another
+// name, or when the platform has no such folder.
+std::optional<std::filesystem::path> user_folder(std::string_view name, std::string_view identifier);
+
 }  // namespace cadre
