@@ -117,7 +117,8 @@ def header(abi_path, enums_path, structs_path, out_path):
     for name in sorted(referenced | set(found)):
         w(f"struct {name};")
     w("")
-    w("// COM objects end through Release, never through a destructor.")
+    w("// IUnknown's destructor is public (the system's declaration); ours are")
+    w("// protected, so implementations need no virtual destructor.")
     w("#pragma GCC diagnostic push")
     w('#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"')
     w("")
@@ -128,6 +129,10 @@ def header(abi_path, enums_path, structs_path, out_path):
         for row in entry["methods"]:
             args = ", ".join(f"{t}{'' if t.endswith('*') else ' '}{n}" for t, n in params(row))
             w(f"  virtual {row['return']} STDMETHODCALLTYPE {row['method']}({args}) = 0;  // {row['slot']}")
+        w("")
+        w(" protected:")
+        w("  // COM objects end through Release, never through delete.")
+        w(f"  ~{name}() = default;")
         w("};")
         w(f"__CRT_UUID_DECL({name}, {', '.join(guid_parts(entry['iid']))})")
         w(f"inline constexpr IID IID_{name} = __uuidof({name});")

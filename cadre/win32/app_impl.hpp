@@ -28,8 +28,7 @@ struct App::Impl {
   }
 };
 
-// The web view of a window, handed to download hooks. Embedding the WebView2
-// controller is not done yet (README.md); this is where it will live.
+// The web view of a window, as download hooks are handed it.
 class Webview {
  public:
   explicit Webview(HWND window) : window_(window) {}
@@ -45,13 +44,12 @@ inline constexpr wchar_t message_window_class[] = L"cadre.message";
 inline constexpr wchar_t main_window_class[] = L"cadre.window";
 inline constexpr UINT ready_message = WM_APP + 1;
 
-// Whether a WebView2 runtime is installed for this user (per-user or
-// per-machine install).
-bool webview2_runtime_installed();
-
-// The task dialog shown when no runtime is available; returns when the user
-// closes it.
-void show_missing_webview2_runtime_dialog();
+// The origin the embedded files are served from. An https host under
+// .localhost: a secure context with an ordinary tuple origin (a remote
+// server's CORS rules accept it as they would any site), served through the
+// runtime's request notification on every runtime version, and never sent to
+// the network since every request to it is answered.
+inline constexpr const char* embedded_origin = "https://cadre.localhost";
 
 }  // namespace win32
 }  // namespace cadre

@@ -1,40 +1,157 @@
-// Finding an installed WebView2 runtime, and the dialog shown without one.
+// Finding the WebView2 runtime, starting an environment on it, and the
+// dialog shown without one.
 #include <windows.h>
 #include <commctrl.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
-#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "app_impl.hpp"
+#include "handles.hpp"
+#include "webview2_start.hpp"
+#include "wide.hpp"
 
 namespace cadre::win32 {
 namespace {
 
-// The runtime's client key, as its installer registers it.
-constexpr wchar_t runtime_client[] = L"\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-
 constexpr wchar_t download_page[] = L"https://developer.microsoft.com/en-us/microsoft-edge/webview2/";
 
-// The installed version ("pv") under one registry location; an empty value
-// or 0.0.0.0 is what an uninstall leaves behind.
-bool has_installed_version(HKEY root, const std::wstring& key_path) {
+std::wstring wide_of(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::optional<std::u16string> environment_variable(std::u16string_view name) {
+  std::wstring wide_name = wide_of(name);
+  DWORD size = ::GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  value.resize(length);
+  return to_u16(value);
+}
+
+std::optional<std::u16string> registry_value(RegistryRoot root, bool view32, std::u16string_view key,
+                                             std::u16string_view name) {
   HKEY raw = nullptr;
-  if (::RegOpenKeyExW(root, key_path.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &raw) !=
-      ERROR_SUCCESS) {
-    return false;
+  const REGSAM access = KEY_QUERY_VALUE | (view32 ? KEY_WOW64_32KEY : 0);
+  if (::RegOpenKeyExW(root == RegistryRoot::machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, wide_of(key).c_str(), 0,
+                      access, &raw) != ERROR_SUCCESS) {
+    return std::nullopt;
   }
-  UniqueKey key(raw);
-  std::array<wchar_t, 64> version{};
+  UniqueKey opened(raw);
+  const std::wstring value_name = wide_of(name);
   DWORD type = 0;
-  DWORD bytes = static_cast<DWORD>(sizeof(wchar_t) * (version.size() - 1));
-  if (::RegQueryValueExW(key.get(), L"pv", nullptr, &type, reinterpret_cast<BYTE*>(version.data()),
-                         &bytes) != ERROR_SUCCESS ||
-      type != REG_SZ) {
-    return false;
+  DWORD bytes = 0;
+  if (::RegQueryValueExW(opened.get(), value_name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
   }
-  std::wstring text(version.data());
-  return !text.empty() && text != L"0.0.0.0";
+  if (type == REG_DWORD) {
+    DWORD number = 0;
+    bytes = sizeof number;
+    if (::RegQueryValueExW(opened.get(), value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number),
+                           &bytes) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    std::wstring text = std::to_wstring(number);
+    return to_u16(text);
+  }
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+  if (::RegQueryValueExW(opened.get(), value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                         &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  buffer.back() = L'\0';
+  std::wstring text(buffer.data());
+  if (type == REG_EXPAND_SZ) {
+    DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    std::wstring expanded(size, L'\0');
+    if (size != 0 && ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size) == size) {
+      expanded.resize(size - 1);
+      text = expanded;
+    }
+  }
+  return to_u16(text);
+}
+
+bool file_exists(std::u16string_view path) {
+  DWORD attributes = ::GetFileAttributesW(wide_of(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::u16string known_folder_text(REFKNOWNFOLDERID id) {
+  PWSTR raw = nullptr;
+  HRESULT hr = ::SHGetKnownFolderPath(id, 0, nullptr, &raw);
+  CoTaskString owned(raw);
+  if (FAILED(hr) || !owned) return {};
+  return to_u16(owned.get());
+}
+
+std::wstring program_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+Webview2System this_machine() {
+  Webview2System system;
+  system.environment = environment_variable;
+  system.registry = registry_value;
+  system.file_exists = file_exists;
+  const std::wstring program = program_path();
+  const std::size_t slash = program.find_last_of(L"\\/");
+  system.program_folder = to_u16(program.substr(0, slash == std::wstring::npos ? 0 : slash));
+  system.program_file_name = to_u16(program.substr(slash == std::wstring::npos ? 0 : slash + 1));
+#if defined(__x86_64__) || defined(_M_X64)
+  system.architecture = u"x64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  system.architecture = u"arm64";
+#else
+  system.architecture = u"x86";
+#endif
+  system.local_app_data = known_folder_text(FOLDERID_LocalAppData);
+  system.program_files_x86 = known_folder_text(FOLDERID_ProgramFilesX86);
+  return system;
+}
+
+// Libraries stay loaded for the life of the process: the environment and
+// everything made from it run code from them.
+HMODULE load_library(const std::u16string& path) {
+  return ::LoadLibraryExW(wide_of(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+template <class Function>
+Function export_of(HMODULE library, const char* name) {
+  return library ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name))) : nullptr;
+}
+
+using LoaderVersionFunction = HRESULT(STDMETHODCALLTYPE*)(PCWSTR browserExecutableFolder, LPWSTR* versionInfo);
+
+// One attempt; `done` hears of its end, successful or not.
+void start_creation(const Webview2Runtime& runtime, const std::wstring& data_folder,
+                    const ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>& handler) {
+  HMODULE library = load_library(runtime.library);
+  HRESULT hr = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  if (runtime.kind == Webview2RuntimeKind::loader) {
+    if (auto create = export_of<LoaderCreateEnvironmentFunction>(library, kLoaderCreateEnvironmentExport)) {
+      hr = create(nullptr, data_folder.c_str(), nullptr, handler.get());
+    }
+  } else {
+    if (auto create = export_of<RuntimeCreateEnvironmentFunction>(library, kRuntimeCreateEnvironmentExport)) {
+      hr = create(true, runtime.runtime_type(), data_folder.c_str(), nullptr, handler.get());
+    }
+  }
+  if (FAILED(hr)) handler->Invoke(hr, nullptr);
 }
 
 // The dialog's own window procedure, replaced while it is shown.
@@ -67,10 +184,47 @@ using TaskDialogIndirectFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int
 
 }  // namespace
 
-bool webview2_runtime_installed() {
-  const std::wstring client(runtime_client);
-  return has_installed_version(HKEY_CURRENT_USER, L"Software" + client) ||
-         has_installed_version(HKEY_LOCAL_MACHINE, L"SOFTWARE" + client);
+std::optional<Webview2Runtime> find_webview2_runtime_here() {
+  std::optional<Webview2Runtime> runtime = find_webview2_runtime(this_machine());
+  // The loader does its own search; it is asked, so that the dialog and the
+  // loader cannot disagree.
+  if (runtime && runtime->kind == Webview2RuntimeKind::loader) {
+    auto version = export_of<LoaderVersionFunction>(load_library(runtime->library),
+                                                    "GetAvailableCoreWebView2BrowserVersionString");
+    PWSTR raw = nullptr;
+    HRESULT hr = version ? version(nullptr, &raw) : E_NOINTERFACE;
+    CoTaskString owned(raw);
+    if (FAILED(hr)) return std::nullopt;
+  }
+  return runtime;
+}
+
+void create_webview2_environment(const Webview2Runtime& runtime, const std::filesystem::path& data_folder,
+                                 EnvironmentCreated done) {
+  std::wstring folder = data_folder.wstring();
+  // The loader applies the overrides itself; without it they are applied here.
+  if (runtime.kind != Webview2RuntimeKind::loader) {
+    if (auto imposed = webview2_user_data_folder_override(this_machine())) folder = wide_of(*imposed);
+  }
+  auto attempts = std::make_shared<int>(0);
+  auto shared_done = std::make_shared<EnvironmentCreated>(std::move(done));
+  auto handler = std::make_shared<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>>();
+  *handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      [runtime, folder, attempts, shared_done, handler](HRESULT hr, ICoreWebView2Environment* created) -> HRESULT {
+        ComPtr<ICoreWebView2Environment> environment;
+        if (SUCCEEDED(hr) && created) environment = ComPtr<ICoreWebView2Environment>::share(created).as<ICoreWebView2Environment>();
+        if (!environment && ++*attempts < 2) {
+          start_creation(runtime, folder, *handler);
+          return S_OK;
+        }
+        EnvironmentCreated finish = std::move(*shared_done);
+        // The handler held itself for a second attempt; no longer.
+        ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> self = std::move(*handler);
+        if (finish) finish(environment ? S_OK : (FAILED(hr) ? hr : E_NOINTERFACE), environment);
+        return S_OK;
+      });
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> first = *handler;
+  start_creation(runtime, folder, first);
 }
 
 void show_missing_webview2_runtime_dialog() {

@@ -6,6 +6,8 @@
 
 #include "app_impl.hpp"
 #include "cadre/window.hpp"
+#include "webview2_start.hpp"
+#include "webview_host.hpp"
 #include "wide.hpp"
 
 namespace cadre {
@@ -16,6 +18,7 @@ struct WindowState {
   std::string label;
   std::optional<LogicalSize> min_inner_size;
   double scale = 1.0;
+  std::unique_ptr<win32::WebviewHost> webview;
 };
 
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
@@ -47,6 +50,28 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {minimum.cx, minimum.cy};
         return 0;
       }
+      break;
+    case WM_SIZE:
+      if (state && state->webview) state->webview->fit_client_area();
+      break;
+    case WM_MOVE:
+      if (state && state->webview) state->webview->window_moved();
+      break;
+    case WM_ACTIVATE:
+      // Keys go to the page, not to the frame around it.
+      if (state && state->webview && LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) {
+        state->webview->take_focus();
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (state && state->webview) state->webview->take_focus();
+      break;
+    case win32::webview_work_message:
+      if (state && state->webview) state->webview->run_queued_work();
+      return 0;
+    case WM_DESTROY:
+      if (state && state->webview) state->webview->close();
       break;
     case WM_NCDESTROY:
       if (state) {
@@ -110,11 +135,6 @@ Result<win32::UniqueWindow> create_native_window(App::Impl& app, const WindowBui
   return win32::UniqueWindow(window);
 }
 
-// Embedding the WebView2 controller into the window (README.md).
-Result<void> attach_webview(HWND, const WindowBuilder::Options&) {
-  return Error{"this build cannot embed the WebView2 web view yet"};
-}
-
 }  // namespace
 
 Result<void> WindowBuilder::build() {
@@ -122,15 +142,18 @@ Result<void> WindowBuilder::build() {
   if (app.window_labels.contains(options_.label)) {
     return Error{"a window with label \"" + options_.label + "\" already exists"};
   }
-  if (!win32::webview2_runtime_installed()) {
+  std::optional<Webview2Runtime> runtime = win32::find_webview2_runtime_here();
+  if (!runtime) {
     win32::show_missing_webview2_runtime_dialog();
     return Error{"WebView2 Runtime not found"};
   }
   Result<win32::UniqueWindow> window = create_native_window(app, options_);
   if (!window) return window.error();
-  if (Result<void> attached = attach_webview(window.value().get(), options_); !attached) {
-    return attached.error();  // the window is destroyed unseen
-  }
+  HWND handle = window.value().get();
+  auto webview = win32::WebviewHost::create(app, handle, options_, *runtime);
+  if (!webview) return webview.error();  // the window is destroyed unseen
+  auto* state = reinterpret_cast<WindowState*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+  state->webview = std::move(webview.value());
   ::ShowWindow(window.value().get(), SW_SHOWNORMAL);
   ::SetForegroundWindow(window.value().get());
   // The shell owns the window from now on; it goes when the user closes it.

@@ -270,4 +270,17 @@ TEST(ProgramAssets, ServedAsTheProgramServesThem) {
   }
 }
 
+TEST(HeaderBlock, ContentTypeFirstThenTheResponseHeadersAsCrlfLines) {
+  cadre::Response r = cadre::serve_embedded(ourdin_assets(), "https://cadre.localhost/logo.png",
+                                            "https://cadre.localhost");
+  EXPECT_EQ(cadre::header_block(r),
+            "Content-Type: image/png\r\nAccess-Control-Allow-Origin: https://cadre.localhost");
+
+  // A line break or a colon in a name would add a header of its own: left out.
+  cadre::Response odd;
+  odd.content_type = "text/plain";
+  odd.headers = {{"X-A", "1\r\nSet-Cookie: x"}, {"X-B\n", "2"}, {"X:C", "3"}, {"", "4"}, {"X-D", "ok"}};
+  EXPECT_EQ(cadre::header_block(odd), "Content-Type: text/plain\r\nX-D: ok");
+}
+
 }  // namespace

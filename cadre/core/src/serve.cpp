@@ -240,4 +240,19 @@ Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url
   return response;
 }
 
+std::string header_block(const Response& response) {
+  std::string block;
+  auto add = [&block](std::string_view name, std::string_view value) {
+    if (name.empty() || name.find_first_of("\r\n:") != std::string_view::npos ||
+        value.find_first_of("\r\n") != std::string_view::npos) {
+      return;
+    }
+    if (!block.empty()) block += "\r\n";
+    block.append(name).append(": ").append(value);
+  };
+  add("Content-Type", response.content_type);
+  for (const auto& [name, value] : response.headers) add(name, value);
+  return block;
+}
+
 }  // namespace cadre

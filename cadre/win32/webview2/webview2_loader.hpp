@@ -12,6 +12,9 @@
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* createdEnvironment) = 0;  // 3
+
+ protected:
+  ~ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler() = default;
 };
 #pragma GCC diagnostic pop
 __CRT_UUID_DECL(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, 0x4e8a3389, 0xc9d8, 0x4bd2, 0xb6, 0xb5,

@@ -21,6 +21,12 @@ struct Response {
 Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url,
                         std::string_view origin);
 
+// The response's headers as text, "Name: value" lines joined by CRLF with
+// Content-Type first, for web views that take headers that way. A header
+// whose name or value holds a line break (which would smuggle in another
+// header) is left out.
+std::string header_block(const Response& response);
+
 // The lookup key for a candidate path: "/" and "\" separate parts, empty and
 // "." parts are dropped, the rest joined with "/" after a leading "/".
 std::string normalize_asset_key(std::string_view candidate);

@@ -1,0 +1,442 @@
+// The WebView2 web view of a window: creation, the embedded files, the
+// navigation, new-window and download hooks, and what happens when one of
+// the runtime's processes fails.
+#include "webview_host.hpp"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "cadre/fatal.hpp"
+#include "cadre/paths.hpp"
+#include "cadre/recovery.hpp"
+#include "cadre/serve.hpp"
+#include "com.hpp"
+#include "handles.hpp"
+#include "webview2.hpp"
+#include "webview2_start.hpp"
+#include "wide.hpp"
+
+namespace cadre::win32 {
+
+struct WebviewHost::State {
+  App::Impl* app = nullptr;
+  HWND window = nullptr;
+  std::string first_page;  // the full address
+  NavigationHook navigation;
+  NewWindowHook new_window;
+  DownloadHook download;
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> webview;
+  std::vector<std::function<void(ICoreWebView2*)>> unsubscribe;
+  // Downloads under way, each with its state handler's token.
+  std::map<ICoreWebView2DownloadOperation*, std::pair<ComPtr<ICoreWebView2DownloadOperation>, EventRegistrationToken>>
+      downloads;
+  // New-window answers, given after the notification has returned.
+  std::deque<std::function<void(bool closing)>> queued;
+  RenderRecovery recovery;
+  bool closed = false;
+};
+
+namespace {
+
+using State = WebviewHost::State;
+
+std::string hresult_text(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+  return text;
+}
+
+// A string the runtime hands out, as UTF-8; nothing when the call fails or
+// the text holds an unpaired surrogate.
+template <class Getter>
+std::optional<std::string> runtime_string(Getter&& get) {
+  PWSTR raw = nullptr;
+  HRESULT hr = get(&raw);
+  CoTaskString owned(raw);
+  if (FAILED(hr) || !owned) return std::nullopt;
+  return utf16_to_utf8(to_u16(owned.get()));
+}
+
+std::filesystem::path runtime_path(ICoreWebView2DownloadOperation* operation) {
+  PWSTR raw = nullptr;
+  HRESULT hr = operation->get_ResultFilePath(&raw);
+  CoTaskString owned(raw);
+  if (FAILED(hr) || !owned) return {};
+  return std::filesystem::path(owned.get());
+}
+
+// The address handed to the download hook; one that does not parse is kept
+// as its text so the hook still decides the destination.
+Url download_url(const std::optional<std::string>& text) {
+  if (text) {
+    if (std::optional<Url> url = parse_url(*text)) return *url;
+    return Url{"", *text, std::nullopt};
+  }
+  return Url{};
+}
+
+template <class Handler, class Function>
+ComPtr<Handler> handler(const std::shared_ptr<State>& state, Function function) {
+  std::weak_ptr<State> weak = state;
+  return make_callback<Handler>([weak, function](auto sender, auto args) -> HRESULT {
+    std::shared_ptr<State> alive = weak.lock();
+    if (!alive || alive->closed) return S_OK;
+    function(*alive, sender, args);
+    return S_OK;
+  });
+}
+
+// --- embedded files ---------------------------------------------------------
+
+void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  if (FAILED(args->get_Request(request.put())) || !request) return;
+  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
+  Response response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+  ComPtr<IStream> body = ComPtr<IStream>::adopt(
+      ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+  std::optional<std::wstring> headers = to_wide(header_block(response));
+  ComPtr<ICoreWebView2WebResourceResponse> answer;
+  if (!body || !headers ||
+      FAILED(state.environment->CreateWebResourceResponse(body.get(), response.status,
+                                                          response.status == 200 ? L"OK" : L"", headers->c_str(),
+                                                          answer.put()))) {
+    return;
+  }
+  args->put_Response(answer.get());
+}
+
+// --- navigation and new windows --------------------------------------------
+
+void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs* args) {
+  if (!state.navigation) return;
+  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
+  // An address that does not parse goes on without the hook.
+  std::optional<Url> url = uri ? parse_url(*uri) : std::nullopt;
+  if (url && !state.navigation(*url)) args->put_Cancel(TRUE);
+}
+
+NewWindowFeatures features_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  NewWindowFeatures features;
+  ComPtr<ICoreWebView2WindowFeatures> requested;
+  if (FAILED(args->get_WindowFeatures(requested.put())) || !requested) return features;
+  BOOL has = FALSE;
+  UINT32 a = 0, b = 0;
+  if (SUCCEEDED(requested->get_HasSize(&has)) && has && SUCCEEDED(requested->get_Width(&a)) &&
+      SUCCEEDED(requested->get_Height(&b))) {
+    features.size = LogicalSize{static_cast<double>(a), static_cast<double>(b)};
+  }
+  if (SUCCEEDED(requested->get_HasPosition(&has)) && has && SUCCEEDED(requested->get_Left(&a)) &&
+      SUCCEEDED(requested->get_Top(&b))) {
+    features.position = LogicalPosition{static_cast<double>(a), static_cast<double>(b)};
+  }
+  return features;
+}
+
+// The hook runs after the notification has returned, while the request
+// waits on a deferral; deny marks it handled with no window given.
+void new_window_requested(State& state, ICoreWebView2NewWindowRequestedEventArgs* raw_args) {
+  auto args = ComPtr<ICoreWebView2NewWindowRequestedEventArgs>::share(raw_args);
+  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
+  NewWindowFeatures features = features_of(args.get());
+  ComPtr<ICoreWebView2Deferral> deferral;
+  args->GetDeferral(deferral.put());
+  NewWindowHook hook = state.new_window;
+  state.queued.emplace_back([args, deferral, uri, features, hook](bool closing) {
+    std::optional<Url> url = uri ? parse_url(*uri) : std::nullopt;
+    // Without a hook, for an address that does not parse, or when the
+    // window is going, no window opens.
+    if (closing || !hook || !url || hook(*url, features) == NewWindowResponse::deny) args->put_Handled(TRUE);
+    if (deferral) deferral->Complete();
+  });
+  ::PostMessageW(state.window, webview_work_message, 0, 0);
+}
+
+// --- downloads ---------------------------------------------------------------
+
+void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation, const Url& url) {
+  COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  if (FAILED(operation->get_State(&now)) || now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
+  auto found = state.downloads.find(operation);
+  if (found == state.downloads.end()) return;
+  auto [kept, token] = std::move(found->second);
+  state.downloads.erase(found);
+  kept->remove_StateChanged(token);
+
+  DownloadFinished finished{url, std::nullopt, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
+  if (finished.success) {
+    std::filesystem::path written = runtime_path(operation);
+    if (!written.empty()) finished.path = written;
+  }
+  DownloadEvent event = std::move(finished);
+  Webview webview(state.window);
+  state.download(webview, event);
+}
+
+void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
+  State& state = *shared;
+  ComPtr<ICoreWebView2DownloadOperation> operation;
+  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) return;
+  Url url = download_url(runtime_string([&](PWSTR* out) { return operation->get_Uri(out); }));
+  PWSTR raw = nullptr;
+  HRESULT hr = args->get_ResultFilePath(&raw);
+  CoTaskString proposed(raw);
+  std::filesystem::path proposal = SUCCEEDED(hr) && proposed ? std::filesystem::path(proposed.get()) : std::filesystem::path();
+
+  DownloadEvent event = DownloadRequested{url, proposal};
+  Webview webview(state.window);
+  // The runtime's own download interface never shows, refused or not.
+  args->put_Handled(TRUE);
+  if (!state.download(webview, event)) {
+    // Refused: it never started, so the hook hears no end of it either.
+    args->put_Cancel(TRUE);
+    return;
+  }
+  std::filesystem::path destination = std::get<DownloadRequested>(event).destination;
+  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
+  // The runtime overwrites a file at this path: the hook's choice of a free
+  // name is what keeps the user's files.
+  args->put_ResultFilePath(destination.wstring().c_str());
+
+  std::weak_ptr<State> weak = shared;
+  auto changed = make_callback<ICoreWebView2StateChangedEventHandler>(
+      [weak, url](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender, url);
+        return S_OK;
+      });
+  EventRegistrationToken token{};
+  if (SUCCEEDED(operation->add_StateChanged(changed.get(), &token))) {
+    ICoreWebView2DownloadOperation* key = operation.get();
+    state.downloads[key] = {operation, token};
+  }
+}
+
+// --- failures of the runtime's processes -------------------------------------
+
+void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+  if (FAILED(args->get_ProcessFailedKind(&kind))) return;
+  switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+      // Every web view of the environment is gone with it.
+      fatal("The web view stopped", "the WebView2 browser process ended");
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      switch (state.recovery.on_render_process_gone(RenderRecovery::Clock::now())) {
+        case RecoveryAction::reload:
+          state.webview->Reload();
+          break;
+        case RecoveryAction::show_first_page:
+          if (std::optional<std::wstring> first = to_wide(state.first_page)) state.webview->Navigate(first->c_str());
+          break;
+        case RecoveryAction::give_up:
+          break;
+      }
+      break;
+    default:
+      // Frames, the GPU and helper processes: the runtime starts them again
+      // and the page goes on.
+      break;
+  }
+}
+
+template <class Handler, class Add, class Remove>
+void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
+  EventRegistrationToken token{};
+  if (SUCCEEDED(add(handler.get(), &token))) {
+    state.unsubscribe.emplace_back([remove, token](ICoreWebView2*) { remove(token); });
+  }
+}
+
+Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
+  State& state = *shared;
+  ICoreWebView2* view = state.webview.get();
+  ComPtr<ICoreWebView2> keep = state.webview;
+
+  if (auto controller4 = state.controller.as<ICoreWebView2Controller4>(); controller4 && !options.drag_drop_handler) {
+    // Dropped files go to the page; the window takes no drop of its own.
+    controller4->put_AllowExternalDrop(TRUE);
+  }
+
+  const std::wstring filter = *to_wide(std::string(embedded_origin) + "/*");
+  HRESULT hr = view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  if (FAILED(hr)) return Error{"the embedded files could not be served (HRESULT " + hresult_text(hr) + ")"};
+  subscribe(state,
+            handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* a) { serve(s, a); }),
+            [keep](auto* h, auto* t) { return keep->add_WebResourceRequested(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_WebResourceRequested(t); });
+  subscribe(state,
+            handler<ICoreWebView2NavigationStartingEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
+                  navigation_starting(s, a);
+                }),
+            [keep](auto* h, auto* t) { return keep->add_NavigationStarting(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_NavigationStarting(t); });
+  subscribe(state,
+            handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
+                  new_window_requested(s, a);
+                }),
+            [keep](auto* h, auto* t) { return keep->add_NewWindowRequested(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_NewWindowRequested(t); });
+  subscribe(state,
+            handler<ICoreWebView2ProcessFailedEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) { process_failed(s, a); }),
+            [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
+  if (state.download) {
+    ComPtr<ICoreWebView2_4> view4 = state.webview.as<ICoreWebView2_4>();
+    if (!view4) return Error{"this WebView2 runtime is too old: it cannot report downloads"};
+    std::weak_ptr<State> weak = shared;
+    subscribe(state,
+              make_callback<ICoreWebView2DownloadStartingEventHandler>(
+                  [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) -> HRESULT {
+                    if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) download_starting(alive, a);
+                    return S_OK;
+                  }),
+              [view4](auto* h, auto* t) { return view4->add_DownloadStarting(h, t); },
+              [view4](EventRegistrationToken t) { view4->remove_DownloadStarting(t); });
+  }
+
+  std::optional<std::wstring> first = to_wide(state.first_page);
+  if (!first) return Error{"the first page's address is not valid UTF-8"};
+  hr = view->Navigate(first->c_str());
+  if (FAILED(hr)) return Error{"the first page could not be opened (HRESULT " + hresult_text(hr) + ")"};
+  return {};
+}
+
+// Creation's outcome, shared with the runtime's completion handlers, which
+// may outlive an abandoned wait.
+struct Creation {
+  std::optional<HRESULT> result;
+  std::string stage;
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+};
+
+}  // namespace
+
+WebviewHost::WebviewHost(std::shared_ptr<State> state) : state_(std::move(state)) {}
+WebviewHost::~WebviewHost() { close(); }
+
+Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND window,
+                                                          const WindowBuilder::Options& options,
+                                                          const Webview2Runtime& runtime) {
+  auto creation = std::make_shared<Creation>();
+  std::filesystem::path data_folder = app_local_data_dir(app.context.config.identifier).value_or(std::filesystem::path());
+  create_webview2_environment(runtime, data_folder, [creation, window](HRESULT hr, ComPtr<ICoreWebView2Environment> environment) {
+    if (FAILED(hr) || !environment) {
+      creation->stage = "environment";
+      creation->result = FAILED(hr) ? hr : E_FAIL;
+      return;
+    }
+    creation->environment = environment;
+    auto done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        [creation](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+          if (creation->result) return S_OK;  // given up on already
+          creation->stage = "controller";
+          if (SUCCEEDED(result) && controller) {
+            creation->controller = ComPtr<ICoreWebView2Controller>::share(controller);
+            creation->result = S_OK;
+          } else {
+            creation->result = FAILED(result) ? result : E_FAIL;
+          }
+          return S_OK;
+        });
+    HRESULT started = environment->CreateCoreWebView2Controller(window, done.get());
+    if (FAILED(started) && !creation->result) {
+      creation->stage = "controller";
+      creation->result = started;
+    }
+  });
+
+  // Creation completes through the message loop.
+  while (!creation->result) {
+    MSG message{};
+    BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+      creation->stage = "controller";
+      creation->result = E_ABORT;
+      break;
+    }
+    if (got == -1) {
+      creation->result = HRESULT_FROM_WIN32(::GetLastError());
+      break;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  if (FAILED(*creation->result)) {
+    // A controller that arrives after this is released unseen.
+    return Error{"the WebView2 " + creation->stage + " could not be created (HRESULT " + hresult_text(*creation->result) + ")"};
+  }
+
+  auto state = std::make_shared<State>();
+  state->app = &app;
+  state->window = window;
+  state->first_page = std::string(embedded_origin) + "/" + options.first_page;
+  state->navigation = options.navigation;
+  state->new_window = options.new_window;
+  state->download = options.download;
+  state->environment = creation->environment;
+  state->controller = creation->controller;
+  HRESULT hr = state->controller->get_CoreWebView2(state->webview.put());
+  if (FAILED(hr) || !state->webview) {
+    state->controller->Close();
+    return Error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
+  }
+  auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
+  host->fit_client_area();
+  state->controller->put_IsVisible(TRUE);
+  if (Result<void> attached = attach(state, options); !attached) return attached.error();
+  return host;
+}
+
+void WebviewHost::fit_client_area() {
+  if (state_->closed || !state_->controller) return;
+  RECT client{};
+  ::GetClientRect(state_->window, &client);
+  state_->controller->put_Bounds(client);
+}
+
+void WebviewHost::window_moved() {
+  if (!state_->closed && state_->controller) state_->controller->NotifyParentWindowPositionChanged();
+}
+
+void WebviewHost::take_focus() {
+  if (!state_->closed && state_->controller) state_->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebviewHost::run_queued_work() {
+  while (!state_->queued.empty()) {
+    auto work = std::move(state_->queued.front());
+    state_->queued.pop_front();
+    work(state_->closed);
+  }
+}
+
+void WebviewHost::close() {
+  if (state_->closed) return;
+  state_->closed = true;
+  run_queued_work();  // requests still waiting get no window
+  for (auto& [key, download] : state_->downloads) download.first->remove_StateChanged(download.second);
+  state_->downloads.clear();
+  for (auto& remove : state_->unsubscribe) remove(state_->webview.get());
+  state_->unsubscribe.clear();
+  if (state_->controller) state_->controller->Close();
+  state_->webview.reset();
+  state_->controller.reset();
+  state_->environment.reset();
+}
+
+}  // namespace cadre::win32

@@ -1,0 +1,43 @@
+#pragma once
+// A window's WebView2 web view: its environment and controller, the
+// embedded files served to it, and the window builder's hooks.
+#include <windows.h>
+
+#include <memory>
+
+#include "app_impl.hpp"
+#include "cadre/window.hpp"
+#include "cadre/webview2_search.hpp"
+
+namespace cadre::win32 {
+
+// Posted to the window when work queued by a web view notification is due.
+inline constexpr UINT webview_work_message = WM_APP + 2;
+
+class WebviewHost {
+ public:
+  // Creates the environment and the controller inside `window`, pumping
+  // messages until both exist or creation has failed (the error names the
+  // runtime's HRESULT), then attaches the hooks and opens the first page.
+  static Result<std::unique_ptr<WebviewHost>> create(App::Impl& app, HWND window,
+                                                     const WindowBuilder::Options& options,
+                                                     const Webview2Runtime& runtime);
+  ~WebviewHost();
+  WebviewHost(const WebviewHost&) = delete;
+  WebviewHost& operator=(const WebviewHost&) = delete;
+
+  void fit_client_area();
+  void window_moved();
+  void take_focus();
+  void run_queued_work();
+  // Closes the controller and drops every handler; the window is going.
+  void close();
+
+  struct State;
+
+ private:
+  explicit WebviewHost(std::shared_ptr<State> state);
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace cadre::win32
