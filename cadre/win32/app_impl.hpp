@@ -6,12 +6,24 @@
 #include <string>
 
 #include "cadre/app.hpp"
+#include "cadre/bridge/endpoint.hpp"
+#include "cadre/paths.hpp"
 #include "handles.hpp"
 
 namespace cadre {
+namespace win32 {
+// The origin the embedded files are served from. An https host under
+// .localhost: a secure context with an ordinary tuple origin (a remote
+// server's CORS rules accept it as they would any site), served through the
+// runtime's request notification on every runtime version, and never sent to
+// the network since every request to it is answered.
+inline constexpr const char* embedded_origin = "https://cadre.localhost";
+}  // namespace win32
 
 struct App::Impl {
   Context context;
+  // Every web view's page bridge.
+  bridge::Hub hub{context, win32::embedded_origin, user_folder};
   SetupHook setup_hook;
   // Receives the "loop is ready" message; never shown.
   win32::UniqueWindow message_window;
@@ -44,12 +56,6 @@ inline constexpr wchar_t message_window_class[] = L"cadre.message";
 inline constexpr wchar_t main_window_class[] = L"cadre.window";
 inline constexpr UINT ready_message = WM_APP + 1;
 
-// The origin the embedded files are served from. An https host under
-// .localhost: a secure context with an ordinary tuple origin (a remote
-// server's CORS rules accept it as they would any site), served through the
-// runtime's request notification on every runtime version, and never sent to
-// the network since every request to it is answered.
-inline constexpr const char* embedded_origin = "https://cadre.localhost";
 
 }  // namespace win32
 }  // namespace cadre

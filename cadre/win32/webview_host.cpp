@@ -12,6 +12,8 @@
 #include <map>
 #include <utility>
 
+#include "bridge_window.hpp"
+#include "cadre/bridge/scripts.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
 #include "cadre/recovery.hpp"
@@ -41,6 +43,9 @@ struct WebviewHost::State {
   // New-window answers, given after the notification has returned.
   std::deque<std::function<void(bool closing)>> queued;
   RenderRecovery recovery;
+  // The page bridge; the endpoint goes first.
+  std::unique_ptr<Win32BridgeWindow> bridge_window;
+  std::unique_ptr<bridge::Endpoint> endpoint;
   bool closed = false;
 };
 
@@ -92,6 +97,14 @@ ComPtr<Handler> handler(const std::shared_ptr<State>& state, Function function) 
     function(*alive, sender, args);
     return S_OK;
   });
+}
+
+template <class Handler, class Add, class Remove>
+void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
+  EventRegistrationToken token{};
+  if (SUCCEEDED(add(handler.get(), &token))) {
+    state.unsubscribe.emplace_back([remove, token](ICoreWebView2*) { remove(token); });
+  }
 }
 
 // --- embedded files ---------------------------------------------------------
@@ -219,6 +232,105 @@ void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2Downlo
   }
 }
 
+// --- the page bridge -----------------------------------------------------------
+//
+// The runtime has no script world of the shell's own: the relay lives in the
+// page, top-level documents only (the script is added to frames too and
+// returns there at once). What makes a call local is not the relay but the
+// sender's address the runtime reports with the message (a page cannot
+// forge it) together with the view's address when the message is handled.
+// Messages from frames are not raised on the web view at all.
+
+// Messages over the limit are answered here, before they are copied to the
+// shell.
+constexpr const char* relay_script = R"JS((() => {
+  const webview = window.chrome.webview;
+  const post = webview.postMessage.bind(webview);
+  const limit = @LIMIT@;
+  const stringify = JSON.stringify;
+  const Custom = CustomEvent;
+  const dispatch = window.dispatchEvent.bind(window);
+  const answer = (text) => dispatch(new Custom("__cadre_reply", {detail: text}));
+  webview.addEventListener("message", (event) => { if (typeof event.data === "string") answer(event.data); });
+  window.addEventListener("__cadre_call", (event) => {
+    const text = event.detail;
+    if (typeof text !== "string") return;
+    const cut = text.indexOf("\n");
+    const id = Number(text.slice(0, cut));
+    if (cut < 1 || !Number.isSafeInteger(id)) return;
+    if (text.length - cut - 1 > limit) {
+      answer(stringify({id, ok: false, error: "the message is too large (more than " + limit + " characters)"}));
+      return;
+    }
+    post(text);
+  });
+})();)JS";
+
+std::string page_script() {
+  std::string relay = relay_script;
+  relay.replace(relay.find("@LIMIT@"), 7, std::to_string(bridge::max_message_size));
+  return "if (window === window.top && window.chrome && window.chrome.webview) {\n" +
+         std::string(bridge::entry_point_script) + "\n" + relay + "\n}\n";
+}
+
+std::string view_address(State& state) {
+  return runtime_string([&](PWSTR* out) { return state.webview->get_Source(out); }).value_or("");
+}
+
+void web_message_received(State& state, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!state.endpoint) return;
+  // Anything but text is not the bridge's.
+  std::optional<std::string> text = runtime_string([&](PWSTR* out) { return args->TryGetWebMessageAsString(out); });
+  if (!text) return;
+  const std::string sender = runtime_string([&](PWSTR* out) { return args->get_Source(out); }).value_or("");
+  const std::string answer = state.endpoint->receive(*text, sender, view_address(state));
+  // The answer goes to the document that asked, or nowhere: a page the view
+  // has moved on to meanwhile does not get it.
+  if (state.closed || !state.webview || view_address(state) != sender) return;
+  if (std::optional<std::wstring> wide = to_wide(answer)) state.webview->PostWebMessageAsString(wide->c_str());
+}
+
+Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::string& label) {
+  State& state = *shared;
+  std::weak_ptr<State> weak = shared;
+  state.bridge_window = std::make_unique<Win32BridgeWindow>(
+      state.window,
+      [weak](std::string_view text) {
+        std::shared_ptr<State> alive = weak.lock();
+        if (!alive || alive->closed || !alive->webview) return;
+        if (std::optional<std::wstring> wide = to_wide(text)) alive->webview->PostWebMessageAsString(wide->c_str());
+      },
+      [weak] {
+        if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed && alive->webview) {
+          alive->webview->OpenDevToolsWindow();
+        }
+      });
+  state.endpoint = std::make_unique<bridge::Endpoint>(state.app->hub, bridge::Labels{label, label}, *state.bridge_window);
+
+  const std::wstring script = *to_wide(page_script());
+  auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      [](HRESULT, LPCWSTR) -> HRESULT { return S_OK; });
+  HRESULT hr = state.webview->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.get());
+  if (FAILED(hr)) return Error{"the page bridge could not be installed (HRESULT " + hresult_text(hr) + ")"};
+
+  ComPtr<ICoreWebView2> keep = state.webview;
+  subscribe(state,
+            handler<ICoreWebView2WebMessageReceivedEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
+                  web_message_received(s, a);
+                }),
+            [keep](auto* h, auto* t) { return keep->add_WebMessageReceived(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_WebMessageReceived(t); });
+  subscribe(state,
+            handler<ICoreWebView2ContentLoadingEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                  if (s.endpoint) s.endpoint->document_changed();
+                }),
+            [keep](auto* h, auto* t) { return keep->add_ContentLoading(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_ContentLoading(t); });
+  return {};
+}
+
 // --- failures of the runtime's processes -------------------------------------
 
 void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
@@ -245,14 +357,6 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
       // Frames, the GPU and helper processes: the runtime starts them again
       // and the page goes on.
       break;
-  }
-}
-
-template <class Handler, class Add, class Remove>
-void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
-  EventRegistrationToken token{};
-  if (SUCCEEDED(add(handler.get(), &token))) {
-    state.unsubscribe.emplace_back([remove, token](ICoreWebView2*) { remove(token); });
   }
 }
 
@@ -306,6 +410,8 @@ Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::O
               [view4](auto* h, auto* t) { return view4->add_DownloadStarting(h, t); },
               [view4](EventRegistrationToken t) { view4->remove_DownloadStarting(t); });
   }
+
+  if (Result<void> bridged = attach_bridge(shared, options.label); !bridged) return bridged;
 
   std::optional<std::wstring> first = to_wide(state.first_page);
   if (!first) return Error{"the first page's address is not valid UTF-8"};
@@ -433,6 +539,8 @@ void WebviewHost::close() {
   state_->downloads.clear();
   for (auto& remove : state_->unsubscribe) remove(state_->webview.get());
   state_->unsubscribe.clear();
+  state_->endpoint.reset();
+  state_->bridge_window.reset();
   if (state_->controller) state_->controller->Close();
   state_->webview.reset();
   state_->controller.reset();
