@@ -72,28 +72,25 @@ struct Transport {
   gulong message_handler = 0;
 };
 
-std::string string_property(JSCValue* object, const char* name, bool& present) {
-  present = false;
+// A string property of the message object; nothing when it is missing or
+// not a string.
+GCharPtr string_property(JSCValue* object, const char* name) {
   auto property = GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-  if (!property || !jsc_value_is_string(property.get())) return {};
-  GCharPtr text(jsc_value_to_string(property.get()));
-  present = text != nullptr;
-  return text ? std::string(text.get()) : std::string();
+  if (!property || !jsc_value_is_string(property.get())) return nullptr;
+  return GCharPtr(jsc_value_to_string(property.get()));
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer user_data) {
   auto& transport = *static_cast<Transport*>(user_data);
-  bool has_address = false;
-  bool has_text = false;
-  const std::string address = jsc_value_is_object(value) ? string_property(value, "href", has_address) : "";
-  const std::string text = jsc_value_is_object(value) ? string_property(value, "message", has_text) : "";
-  if (!has_address || !has_text) {
+  GCharPtr address = jsc_value_is_object(value) ? string_property(value, "href") : nullptr;
+  GCharPtr text = jsc_value_is_object(value) ? string_property(value, "message") : nullptr;
+  if (!address || !text) {
     webkit_script_message_reply_return_error_message(reply, "malformed message");
     return TRUE;
   }
   const gchar* view_address = webkit_web_view_get_uri(transport.view);
-  const std::string answer = transport.endpoint.receive(text, address, view_address ? view_address : "");
+  const std::string answer = transport.endpoint.receive(text.get(), address.get(), view_address ? view_address : "");
   auto answer_value =
       GObjectPtr<JSCValue>::adopt(jsc_value_new_string(jsc_value_get_context(value), answer.c_str()));
   webkit_script_message_reply_return_value(reply, answer_value.get());
