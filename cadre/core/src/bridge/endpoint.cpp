@@ -13,10 +13,10 @@
 namespace cadre::bridge {
 namespace {
 
-std::string answer(const std::optional<std::int64_t>& id, const Result<Json>& result) {
+std::string answer(const std::optional<std::int64_t>& id, Result<Json> result) {
   Json reply{{"id", id ? Json(*id) : Json(nullptr)}, {"ok", result.ok()}};
   if (result) {
-    reply["value"] = result.value();
+    reply["value"] = std::move(result).value();
   } else {
     reply["error"] = result.error().message;
   }
@@ -72,7 +72,7 @@ std::string Endpoint::receive(std::string_view message, std::string_view sender_
     } else {
       result = Error{"malformed message: it must start with the call's number and a line break"};
     }
-    return answer(envelope.id, result);
+    return answer(envelope.id, std::move(result));
   } catch (const std::exception& error) {
     // Out of memory, in practice.
     return answer(envelope.id, Error{std::string("internal error: ") + error.what()});
