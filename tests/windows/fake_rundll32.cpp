@@ -1,6 +1,8 @@
 // Stands in for rundll32.exe: records the command line it was given and how
 // CommandLineToArgvW splits it, into the file named by
-// OURDIN_FAKE_RUNDLL32_LOG, as UTF-8 texts each followed by a NUL byte.
+// OURDIN_FAKE_RUNDLL32_LOG, as UTF-8 texts each followed by a NUL byte. With
+// OURDIN_FAKE_RUNDLL32_LOG_DIR instead, each run writes a file of its own
+// there (named by its process id), so that several runs can be told apart.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -18,10 +20,20 @@ std::string utf8(const wchar_t* text) {
 
 }  // namespace
 
+std::wstring log_path() {
+  wchar_t value[MAX_PATH];
+  DWORD length = ::GetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG_DIR", value, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    return std::wstring(value, length) + L"\\rundll32-" + std::to_wstring(::GetCurrentProcessId()) + L".log";
+  }
+  length = ::GetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG", value, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return std::wstring(value, length);
+  return {};
+}
+
 int wmain() {
-  wchar_t log[MAX_PATH];
-  DWORD length = ::GetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG", log, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return 2;
+  const std::wstring log = log_path();
+  if (log.empty()) return 2;
 
   const wchar_t* command_line = ::GetCommandLineW();
   std::string record = utf8(command_line);
@@ -31,13 +43,13 @@ int wmain() {
   if (args) ::LocalFree(args);
 
   // Written aside, then renamed, so that the reader never sees half a record.
-  std::wstring partial = std::wstring(log) + L".partial";
+  std::wstring partial = log + L".partial";
   HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 3;
   DWORD written = 0;
   BOOL ok = ::WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
   ::CloseHandle(file);
-  if (!ok || !::MoveFileExW(partial.c_str(), log, MOVEFILE_REPLACE_EXISTING)) return 4;
+  if (!ok || !::MoveFileExW(partial.c_str(), log.c_str(), MOVEFILE_REPLACE_EXISTING)) return 4;
   return 0;
 }

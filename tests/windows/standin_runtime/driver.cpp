@@ -1,0 +1,182 @@
+// Runs the scenario's steps one after another on the queue.
+#include <map>
+#include <sstream>
+
+#include "scenario.hpp"
+#include "view.hpp"
+
+namespace standin {
+namespace {
+
+std::size_t next_step = 0;
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+    text.replace(at, name.size(), value);
+  }
+  return text;
+}
+
+const std::map<std::string, COREWEBVIEW2_WEB_RESOURCE_CONTEXT> contexts = {
+    {"document", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT},
+    {"stylesheet", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_STYLESHEET},
+    {"image", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_IMAGE},
+    {"script", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_SCRIPT},
+    {"fetch", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_FETCH},
+    {"xhr", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_XML_HTTP_REQUEST},
+    {"other", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_OTHER},
+};
+
+const std::map<std::string, COREWEBVIEW2_PROCESS_FAILED_KIND> failures = {
+    {"browser-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED},
+    {"render-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED},
+    {"render-unresponsive", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE},
+};
+
+BOOL CALLBACK list_window(HWND window, LPARAM found) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window)) {
+    wchar_t title[256] = L"";
+    ::GetWindowTextW(window, title, 256);
+    auto& list = *reinterpret_cast<std::string*>(found);
+    list += (list.size() > 1 ? "," : "") + json_string(utf8(title));
+  }
+  return TRUE;
+}
+
+void record_window(const Controller& controller, const WebView& view) {
+  HWND parent = view.parent();
+  RECT client{};
+  ::GetClientRect(parent, &client);
+  RECT content{};
+  ::GetWindowRect(view.content(), &content);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&content), 2);
+  wchar_t title[256] = L"";
+  ::GetWindowTextW(parent, title, 256);
+  std::string windows = "[";
+  ::EnumWindows(list_window, reinterpret_cast<LPARAM>(&windows));
+  const RECT& bounds = controller.bounds();
+  Record("window")
+      .text("title", title)
+      .flag("visible", ::IsWindowVisible(parent) != FALSE)
+      .number("dpi", ::GetDpiForWindow(parent))
+      .number("client_width", client.right - client.left)
+      .number("client_height", client.bottom - client.top)
+      .raw("bounds", "[" + std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," +
+                         std::to_string(bounds.right) + "," + std::to_string(bounds.bottom) + "]")
+      .raw("content", "[" + std::to_string(content.left) + "," + std::to_string(content.top) + "," +
+                          std::to_string(content.right) + "," + std::to_string(content.bottom) + "]")
+      .number("position_notifications", controller.position_notifications())
+      .number("focus_moves", controller.focus_moves())
+      .flag("external_drop", controller.external_drop())
+      .raw("process_windows", windows + "]")
+      .text("source", view.source())
+      .write();
+}
+
+void resize_client(HWND window, int width, int height) {
+  RECT rect{0, 0, width, height};
+  ::AdjustWindowRectEx(&rect, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  ::SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void move_by(HWND window, int dx, int dy) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ::SetWindowPos(window, nullptr, rect.left + dx, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void run_step();
+
+void run_next() { post(run_step); }
+
+void bad_step(const Step& step, const std::string& reason) {
+  Record("bad-step").number("line", step.line).text("verb", step.verb).text("reason", reason).write();
+  run_next();
+}
+
+void run_step() {
+  const std::vector<Step>& steps = scenario().steps;
+  if (next_step >= steps.size()) {
+    Record("scenario-done").write();
+    return;
+  }
+  const Step& step = steps[next_step++];
+  Controller* controller = current_controller();
+  WebView* view = current_view();
+  if (!controller || !view) {
+    Record("scenario-stopped").number("line", step.line).text("reason", "the controller is closed").write();
+    return;
+  }
+  std::string text = replaced(step.text, "{origin}", utf8(view->first_origin()));
+  text = replaced(text, "{downloads}", utf8(known_downloads_folder()));
+  Record("step").number("line", step.line).text("verb", step.verb).text("text", text).write();
+  auto [first, rest] = first_word(text);
+
+  if (step.verb == "window") {
+    record_window(*controller, *view);
+    run_next();
+  } else if (step.verb == "resize" || step.verb == "move") {
+    int x = 0;
+    int y = 0;
+    std::istringstream in(text);
+    if (!(in >> x >> y)) return bad_step(step, "expects two numbers");
+    if (step.verb == "resize") {
+      resize_client(view->parent(), x, y);
+    } else {
+      move_by(view->parent(), x, y);
+    }
+    run_next();
+  } else if (step.verb == "request") {
+    auto context = contexts.find(first);
+    if (context == contexts.end() || rest.empty()) return bad_step(step, "expects a context and an address");
+    view->request(wide(rest), context->second, run_next);
+  } else if (step.verb == "navigate") {
+    bool user = first == "user";
+    std::string uri = user ? rest : text;
+    if (uri.empty()) return bad_step(step, "expects an address");
+    view->navigate(wide(uri), user, run_next);
+  } else if (step.verb == "new-window") {
+    if ((first != "user" && first != "script") || rest.empty()) return bad_step(step, "expects user|script and an address");
+    view->new_window(wide(rest), first == "user", run_next);
+  } else if (step.verb == "download" || step.verb == "download-held") {
+    auto [uri, proposed] = first_word(rest);
+    if (first.empty() || uri.empty() || proposed.empty()) return bad_step(step, "expects an id, an address and a path");
+    view->download(first, wide(uri), wide(proposed), step.verb == "download-held", run_next);
+  } else if (step.verb == "finish") {
+    if (rest != "completed" && rest != "interrupted") return bad_step(step, "expects an id and completed|interrupted");
+    view->finish_download(first, rest == "completed");
+    run_next();
+  } else if (step.verb == "message-json") {
+    view->message(wide(text), std::nullopt);
+    run_next();
+  } else if (step.verb == "message-string") {
+    view->message(wide(json_string(text)), wide(text));
+    run_next();
+  } else if (step.verb == "process-failed") {
+    auto kind = failures.find(text);
+    if (kind == failures.end()) return bad_step(step, "unknown kind of failure");
+    view->process_failed(kind->second);
+    run_next();
+  } else if (step.verb == "close") {
+    // As the user's click on the close box does.
+    ::PostMessageW(view->parent(), WM_CLOSE, 0, 0);
+  } else {
+    bad_step(step, "unknown step");
+  }
+}
+
+}  // namespace
+
+void start_scenario() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  Record("scenario-started").write();
+  run_next();
+}
+
+}  // namespace standin

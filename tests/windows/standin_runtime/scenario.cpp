@@ -1,0 +1,57 @@
+#include "scenario.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "standin.hpp"
+
+namespace standin {
+namespace {
+
+constexpr wchar_t scenario_variable[] = L"OURDIN_STANDIN_RUNTIME_SCENARIO";
+
+std::string trimmed(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return {};
+  std::size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+Scenario read_scenario() {
+  Scenario result;
+  wchar_t path[MAX_PATH];
+  DWORD length = ::GetEnvironmentVariableW(scenario_variable, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return result;
+  result.record_path = std::wstring(path, length) + L".record";
+  std::ifstream in(std::filesystem::path(std::wstring(path, length)));
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#') continue;
+    auto [verb, text] = first_word(line);
+    if (verb == "environment-fails") {
+      result.environment_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
+    } else if (verb == "controller-fails") {
+      result.controller_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
+    } else {
+      result.steps.push_back({verb, text, number});
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+const Scenario& scenario() {
+  static const Scenario loaded = read_scenario();
+  return loaded;
+}
+
+std::pair<std::string, std::string> first_word(const std::string& text) {
+  std::size_t end = text.find(' ');
+  if (end == std::string::npos) return {text, {}};
+  return {text.substr(0, end), trimmed(text.substr(end + 1))};
+}
+
+}  // namespace standin

@@ -1,0 +1,56 @@
+#pragma once
+// The scenario file that scripts the stand-in runtime, named by the
+// environment variable OURDIN_STANDIN_RUNTIME_SCENARIO (only this module
+// reads it). One step per line, `#` starts a comment:
+//
+//   environment-fails HRESULT      creating the environment completes with this error
+//   controller-fails HRESULT       creating the controller completes with this error
+//   window                         records the window, its client area and the web view's bounds
+//   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
+//   move DX DY                     moves the window
+//   request CONTEXT URI            the page asks for a resource (CONTEXT: document, image, fetch...)
+//   navigate [user] URI            the page navigates its top-level document
+//   new-window user|script URI     the page asks for a new window
+//   download ID URI PROPOSED       a download starts (PROPOSED: a full path or a name in
+//                                  {downloads}) and completes at once
+//   download-held ID URI PROPOSED  the same, left in progress
+//   finish ID completed|interrupted  ends a held download
+//   message-json JSON              the page posts a message (an object, as JSON)
+//   message-string TEXT            the page posts a string
+//   process-failed KIND            a process fails (render-exited, browser-exited)
+//   close                          the user closes the window
+//
+// The steps from `window` on run in order once the program's first
+// navigation is over. In URIs, {origin} stands for the origin of that first
+// navigation and {downloads} for the Downloads folder. What happens is
+// appended, one JSON object per line, to the record file: the scenario's path
+// followed by ".record".
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct Step {
+  std::string verb;
+  // The rest of the line, leading spaces removed.
+  std::string text;
+  int line = 0;
+};
+
+struct Scenario {
+  std::wstring record_path;
+  std::optional<HRESULT> environment_failure;
+  std::optional<HRESULT> controller_failure;
+  std::vector<Step> steps;
+};
+
+// Read once, on first use; an absent or unreadable file is an empty scenario.
+const Scenario& scenario();
+
+// The first word of `text` and the rest after it (leading spaces removed).
+std::pair<std::string, std::string> first_word(const std::string& text);
+
+}  // namespace standin

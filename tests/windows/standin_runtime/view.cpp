@@ -1,0 +1,539 @@
+#include "view.hpp"
+
+#include <cwctype>
+
+#include "scenario.hpp"
+
+namespace standin {
+namespace {
+
+Controller* the_controller = nullptr;
+HINSTANCE module_instance() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&module_instance), &module);
+  return module;
+}
+
+std::wstring lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+std::wstring scheme_of(const std::wstring& uri) {
+  std::size_t colon = uri.find(L':');
+  return colon == std::wstring::npos ? std::wstring() : lower(uri.substr(0, colon));
+}
+
+// scheme://authority, or the whole address for one without an authority.
+std::wstring origin_of(const std::wstring& uri) {
+  std::size_t start = uri.find(L"://");
+  if (start == std::wstring::npos) return uri;
+  std::size_t end = uri.find_first_of(L"/?#", start + 3);
+  return uri.substr(0, end);
+}
+
+// `*` stands for any run of characters, as in the runtime's filters.
+bool wildcard_match(std::wstring_view pattern, std::wstring_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == L'*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (wildcard_match(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  return !text.empty() && pattern.front() == text.front() && wildcard_match(pattern.substr(1), text.substr(1));
+}
+
+HRESULT give(BOOL* out, bool value) {
+  if (!out) return E_POINTER;
+  *out = value ? TRUE : FALSE;
+  return S_OK;
+}
+
+LRESULT CALLBACK content_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) {
+    WebView* view = current_view();
+    Record("content-window-destroyed").flag("controller_closed", view == nullptr).write();
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND create_content_window(HWND parent) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = content_procedure;
+  window_class.hInstance = module_instance();
+  window_class.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  window_class.lpszClassName = L"standin.runtime.content";
+  ::RegisterClassExW(&window_class);
+  return ::CreateWindowExW(0, window_class.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                           parent, nullptr, module_instance(), nullptr);
+}
+
+// What the runtime does with a new-window request nobody handled: a window
+// of its own.
+void open_popup(const std::wstring& uri) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = ::DefWindowProcW;
+  window_class.hInstance = module_instance();
+  window_class.lpszClassName = L"standin.runtime.popup";
+  ::RegisterClassExW(&window_class);
+  ::CreateWindowExW(0, window_class.lpszClassName, L"Stand-in popup", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                    300, nullptr, nullptr, module_instance(), nullptr);
+  Record("popup-opened").text("uri", uri).write();
+}
+
+}  // namespace
+
+Controller* current_controller() { return the_controller; }
+WebView* current_view() { return the_controller ? the_controller->view() : nullptr; }
+
+// Environment
+
+HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
+                                                  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  if (!handler) return E_POINTER;
+  wchar_t title[256] = L"";
+  ::GetWindowTextW(parent, title, 256);
+  Record("create-controller")
+      .flag("parent_is_window", ::IsWindow(parent) != FALSE)
+      .flag("parent_is_top_level", ::GetAncestor(parent, GA_ROOT) == parent)
+      .text("parent_title", title)
+      .write();
+  if (!::IsWindow(parent)) return E_INVALIDARG;
+  ComPtr<Environment> self(this);
+  ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> waiting(handler);
+  post([self, waiting, parent] {
+    if (const auto& failure = scenario().controller_failure) {
+      Record("controller-failed").number("hresult", static_cast<unsigned long>(*failure)).write();
+      waiting->Invoke(*failure, nullptr);
+      return;
+    }
+    auto controller = make<Controller>(make<WebView>(self, parent));
+    the_controller = controller.get();
+    Record("controller-created").write();
+    HRESULT hr = waiting->Invoke(S_OK, controller.get());
+    Record("controller-handler-returned").number("hresult", static_cast<unsigned long>(hr)).write();
+  });
+  return S_OK;
+}
+
+HRESULT Environment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                               ICoreWebView2WebResourceResponse** response) {
+  if (!response) return E_POINTER;
+  return ComPtr<ICoreWebView2WebResourceResponse>(
+             make<Response>(content, status, reason ? reason : L"", headers ? headers : L"").get())
+      .copy_to(response);
+}
+
+HRESULT Environment::get_BrowserVersionString(LPWSTR* version) { return co_string(L"146.0.3856.49", version); }
+
+bool Environment::is_custom_scheme(std::wstring_view scheme) const {
+  for (const std::wstring& name : custom_schemes_) {
+    if (lower(name) == scheme) return true;
+  }
+  return false;
+}
+
+// WebView
+
+WebView::WebView(ComPtr<Environment> environment, HWND parent)
+    : environment_(std::move(environment)), parent_(parent), content_(create_content_window(parent)) {}
+
+WebView::~WebView() {
+  if (!closed_) close();
+}
+
+void WebView::close() {
+  closed_ = true;
+  events_.clear();
+  if (::IsWindow(content_)) ::DestroyWindow(content_);
+}
+
+HRESULT WebView::Navigate(LPCWSTR uri) {
+  if (!uri) return E_INVALIDARG;
+  Record("navigate-called").text("uri", uri).write();
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  std::wstring address = uri;
+  ComPtr<WebView> self(this);
+  bool first = first_origin_.empty();
+  if (first) first_origin_ = origin_of(address);
+  post([self, address, first] {
+    self->navigate(address, false, [first] {
+      if (first) start_scenario();
+    });
+  });
+  return S_OK;
+}
+
+HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
+    LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
+  if (!script) return E_INVALIDARG;
+  std::wstring id = L"script-" + std::to_wstring(++scripts_);
+  Record("script-added").text("id", id).text("script", script).write();
+  if (handler) {
+    ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> waiting(handler);
+    post([waiting, id] { waiting->Invoke(S_OK, id.c_str()); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
+  Record("script-removed").text("id", id ? id : L"").write();
+  return S_OK;
+}
+
+HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  if (!script) return E_INVALIDARG;
+  Record("execute-script").text("script", script).text("source", source_).write();
+  if (handler) {
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> waiting(handler);
+    post([waiting] { waiting->Invoke(S_OK, L"null"); });
+  }
+  return S_OK;
+}
+
+HRESULT WebView::Reload() {
+  Record("reload").text("source", source_).write();
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  ComPtr<WebView> self(this);
+  std::wstring address = source_;
+  post([self, address] { self->navigate(address, false, [] {}); });
+  return S_OK;
+}
+
+HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
+  if (!json) return E_INVALIDARG;
+  Record("posted").text("as", "json").text("message", json).text("source", source_).write();
+  return S_OK;
+}
+
+HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
+  if (!text) return E_INVALIDARG;
+  Record("posted").text("as", "string").text("message", text).text("source", source_).write();
+  return S_OK;
+}
+
+HRESULT WebView::get_BrowserProcessId(UINT32* id) {
+  if (!id) return E_POINTER;
+  *id = ::GetCurrentProcessId();
+  return S_OK;
+}
+HRESULT WebView::get_CanGoBack(BOOL* value) { return give(value, false); }
+HRESULT WebView::get_CanGoForward(BOOL* value) { return give(value, false); }
+HRESULT WebView::Stop() {
+  Record("stop").write();
+  return S_OK;
+}
+
+HRESULT WebView::add_filter(const wchar_t* uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, const char* how) {
+  if (!uri) return E_INVALIDARG;
+  filters_.push_back({uri, context});
+  Record("filter-added").text("uri", uri).number("context", context).text("how", how).write();
+  return S_OK;
+}
+
+HRESULT WebView::AddWebResourceRequestedFilter(const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  return add_filter(uri, context, "AddWebResourceRequestedFilter");
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilter(const LPCWSTR uri,
+                                                  const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  if (!uri) return E_INVALIDARG;
+  for (auto it = filters_.begin(); it != filters_.end(); ++it) {
+    if (it->pattern == uri && it->context == context) {
+      filters_.erase(it);
+      return S_OK;
+    }
+  }
+  return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
+HRESULT WebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  Record("filter-source-kinds").number("kinds", static_cast<long long>(static_cast<UINT32>(kinds))).write();
+  return add_filter(uri, context, "AddWebResourceRequestedFilterWithRequestSourceKinds");
+}
+
+HRESULT WebView::RemoveWebResourceRequestedFilterWithRequestSourceKinds(
+    LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS) {
+  return RemoveWebResourceRequestedFilter(uri, context);
+}
+
+HRESULT WebView::SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
+                                                   COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) {
+  Record("virtual-host-mapping")
+      .text("host", host ? host : L"")
+      .text("folder", folder ? folder : L"")
+      .number("kind", kind)
+      .write();
+  return S_OK;
+}
+
+bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const {
+  for (const Filter& filter : filters_) {
+    bool context_matches = filter.context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL || filter.context == context;
+    if (context_matches && wildcard_match(filter.pattern, uri)) return true;
+  }
+  return false;
+}
+
+void WebView::navigation_completed(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id) {
+  auto args = make<NavigationCompletedArgs>(success, status, id);
+  for (const auto& handler : events_.of<ICoreWebView2NavigationCompletedEventHandler>("NavigationCompleted")) {
+    handler->Invoke(this, args.get());
+  }
+}
+
+void WebView::navigate(std::wstring uri, bool user_initiated, std::function<void()> then) {
+  if (closed_) return;
+  UINT64 id = ++navigations_;
+  auto args = make<NavigationStartingArgs>(uri, user_initiated, id);
+  auto handlers = events_.of<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting");
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  Record("navigation")
+      .text("uri", uri)
+      .flag("user_initiated", user_initiated)
+      .number("handlers", static_cast<long long>(handlers.size()))
+      .flag("cancelled", args->cancelled())
+      .write();
+  if (args->cancelled()) {
+    navigation_completed(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
+    post(std::move(then));
+    return;
+  }
+  const std::wstring scheme = scheme_of(uri);
+  bool loads_here = scheme == L"http" || scheme == L"https" || scheme == L"about" || scheme == L"data" ||
+                    scheme == L"blob" || scheme == L"file" || environment_->is_custom_scheme(scheme);
+  if (!loads_here) {
+    // A scheme the system handles: the runtime asks the user whether to
+    // open it, and the page stays where it was.
+    Record("external-scheme-launched").text("uri", uri).write();
+    navigation_completed(false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, id);
+    post(std::move(then));
+    return;
+  }
+  ComPtr<WebView> self(this);
+  request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [self, uri, id, then] {
+    if (self->closed_) return;
+    self->source_ = uri;
+    Record("document-loaded").text("uri", uri).write();
+    self->navigation_completed(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+    then();
+  });
+}
+
+void WebView::request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, std::function<void()> then) {
+  if (!filtered(uri, context)) {
+    // No filter: the request goes to the network, which the program never sees.
+    Record("resource").text("uri", uri).number("context", context).flag("filtered", false).write();
+    post(std::move(then));
+    return;
+  }
+  auto args = make<WebResourceRequestedArgs>(make<Request>(uri), context);
+  auto handlers = events_.of<ICoreWebView2WebResourceRequestedEventHandler>("WebResourceRequested");
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  const auto count = static_cast<long long>(handlers.size());
+  after_handlers(args->pending, [args, uri, context, count, then] {
+    Record record("resource");
+    record.text("uri", uri).number("context", context).flag("filtered", true).number("handlers", count);
+    record.flag("deferred", args->pending->taken > 0);
+    ComPtr<ICoreWebView2WebResourceResponse> set;
+    args->get_Response(set.put());
+    if (Response* response = args->response()) {
+      record.flag("served", true);
+      response->record_into(record);
+    } else {
+      record.flag("served", false).flag("foreign_response", static_cast<bool>(set));
+    }
+    record.write();
+    then();
+  });
+}
+
+void WebView::new_window(std::wstring uri, bool user_initiated, std::function<void()> then) {
+  auto args = make<NewWindowArgs>(uri, user_initiated);
+  auto handlers = events_.of<ICoreWebView2NewWindowRequestedEventHandler>("NewWindowRequested");
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  const auto count = static_cast<long long>(handlers.size());
+  after_handlers(args->pending, [args, uri, user_initiated, count, then] {
+    Record("new-window")
+        .text("uri", uri)
+        .flag("user_initiated", user_initiated)
+        .number("handlers", count)
+        .flag("deferred", args->pending->taken > 0)
+        .flag("handled", args->handled())
+        .flag("window_given", args->window_given())
+        .write();
+    if (!args->handled() && !args->window_given()) open_popup(uri);
+    then();
+  });
+}
+
+void WebView::download(std::string id, std::wstring uri, std::wstring proposed, bool hold,
+                       std::function<void()> then) {
+  // A bare name is proposed in the default folder, as the runtime does.
+  if (proposed.find_first_of(L"\\/:") == std::wstring::npos) proposed = known_downloads_folder() + L"\\" + proposed;
+  auto operation = make<DownloadOperation>(id, uri);
+  operation->set_path(proposed);
+  auto args = make<DownloadStartingArgs>(operation);
+  auto handlers = events_.of<ICoreWebView2DownloadStartingEventHandler>("DownloadStarting");
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  const auto count = static_cast<long long>(handlers.size());
+  ComPtr<WebView> self(this);
+  after_handlers(args->pending, [self, args, operation, proposed, hold, count, then] {
+    Record("download")
+        .text("id", operation->id())
+        .text("uri", operation->uri())
+        .text("proposed", proposed)
+        .text("result_path", operation->path())
+        .number("handlers", count)
+        .flag("deferred", args->pending->taken > 0)
+        .flag("cancelled", args->cancelled())
+        .flag("handled", args->handled())
+        .write();
+    if (!args->cancelled()) {
+      if (!args->handled()) Record("download-ui-shown").text("id", operation->id()).write();
+      self->downloads_.push_back(operation);
+      if (!hold) operation->complete();
+    }
+    then();
+  });
+}
+
+void WebView::finish_download(const std::string& id, bool completed) {
+  for (const auto& operation : downloads_) {
+    if (operation->id() == id && operation->in_progress()) {
+      if (completed) {
+        operation->complete();
+      } else {
+        operation->interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED);
+      }
+      return;
+    }
+  }
+  Record("bad-step").text("reason", "no download in progress with id " + id).write();
+}
+
+void WebView::message(std::wstring json, std::optional<std::wstring> text) {
+  if (!settings_->IsWebMessageEnabled) {
+    Record("message-dropped").text("reason", "IsWebMessageEnabled is off").write();
+    return;
+  }
+  auto args = make<WebMessageArgs>(source_, json, std::move(text));
+  auto handlers = events_.of<ICoreWebView2WebMessageReceivedEventHandler>("WebMessageReceived");
+  Record("message")
+      .text("source", source_)
+      .text("json", json)
+      .number("handlers", static_cast<long long>(handlers.size()))
+      .write();
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+}
+
+void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  auto args = make<ProcessFailedArgs>(kind);
+  auto handlers = events_.of<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
+  Record("process-failed").number("kind", kind).number("handlers", static_cast<long long>(handlers.size())).write();
+  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+}
+
+// Controller
+
+Controller::~Controller() {
+  Record("controller-released").flag("closed", closed_).write();
+  if (the_controller == this) the_controller = nullptr;
+  if (!closed_) view_->close();
+}
+
+HRESULT Controller::get_IsVisible(BOOL* visible) { return give(visible, visible_ != FALSE); }
+HRESULT Controller::put_IsVisible(BOOL visible) {
+  visible_ = visible ? TRUE : FALSE;
+  Record("visible").flag("value", visible_).write();
+  ::ShowWindow(view_->content(), visible_ ? SW_SHOWNA : SW_HIDE);
+  return S_OK;
+}
+HRESULT Controller::get_Bounds(RECT* bounds) {
+  if (!bounds) return E_POINTER;
+  *bounds = bounds_;
+  return S_OK;
+}
+HRESULT Controller::put_Bounds(RECT bounds) {
+  bounds_ = bounds;
+  Record("bounds")
+      .number("left", bounds.left)
+      .number("top", bounds.top)
+      .number("right", bounds.right)
+      .number("bottom", bounds.bottom)
+      .write();
+  ::MoveWindow(view_->content(), bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+               TRUE);
+  return S_OK;
+}
+HRESULT Controller::get_ZoomFactor(double* factor) {
+  if (!factor) return E_POINTER;
+  *factor = 1.0;
+  return S_OK;
+}
+HRESULT Controller::put_ZoomFactor(double factor) {
+  Record("zoom-factor").number("per_mille", static_cast<long long>(factor * 1000)).write();
+  return S_OK;
+}
+HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double factor) {
+  put_ZoomFactor(factor);
+  return put_Bounds(bounds);
+}
+HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  ++focus_moves_;
+  Record("move-focus").number("reason", reason).write();
+  ::SetFocus(view_->content());
+  return S_OK;
+}
+HRESULT Controller::get_ParentWindow(HWND* parent) {
+  if (!parent) return E_POINTER;
+  *parent = view_->parent();
+  return S_OK;
+}
+HRESULT Controller::put_ParentWindow(HWND) {
+  Record("parent-window-changed").write();
+  return S_OK;
+}
+HRESULT Controller::NotifyParentWindowPositionChanged() {
+  ++position_notifications_;
+  return S_OK;
+}
+HRESULT Controller::Close() {
+  Record("controller-close").flag("already_closed", closed_).write();
+  if (closed_) return S_OK;
+  closed_ = true;
+  view_->close();
+  if (the_controller == this) the_controller = nullptr;
+  return S_OK;
+}
+HRESULT Controller::get_CoreWebView2(ICoreWebView2** view) {
+  if (!view) return E_POINTER;
+  if (closed_) {
+    *view = nullptr;
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  }
+  return ComPtr<ICoreWebView2>(view_.get()).copy_to(view);
+}
+HRESULT Controller::get_AllowExternalDrop(BOOL* allow) { return give(allow, allow_external_drop_); }
+HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
+  allow_external_drop_ = allow != FALSE;
+  Record("allow-external-drop").flag("value", allow_external_drop_).write();
+  return S_OK;
+}
+HRESULT Controller::get_RasterizationScale(double* scale) {
+  if (!scale) return E_POINTER;
+  *scale = static_cast<double>(::GetDpiForWindow(view_->parent())) / 96.0;
+  return S_OK;
+}
+HRESULT Controller::get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* mode) {
+  if (!mode) return E_POINTER;
+  *mode = COREWEBVIEW2_BOUNDS_MODE_USE_RAW_PIXELS;
+  return S_OK;
+}
+
+}  // namespace standin
