@@ -154,7 +154,9 @@ void run_step() {
     view->message(wide(text), std::nullopt);
     run_next();
   } else if (step.verb == "message-string") {
-    view->message(wide(json_string(text)), wide(text));
+    std::optional<std::string> value = json_string_value(text);
+    if (!value) return bad_step(step, "expects a JSON string literal");
+    view->message(wide(text), wide(*value));
     run_next();
   } else if (step.verb == "process-failed") {
     auto kind = failures.find(text);

@@ -2,17 +2,13 @@
 // runtime's DLL offers, and DllCanUnloadNow.
 #include <shlobj.h>
 
+#include <type_traits>
+
 #include "scenario.hpp"
+#include "webview2_loader.hpp"
 #include "view.hpp"
 
 namespace standin {
-
-// The program's completion handler for the environment. The interface facts
-// do not list it; the runtime only calls its Invoke, the first method after
-// IUnknown's, with the result and the environment.
-struct EnvironmentCompletedHandler : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
-};
 
 namespace {
 
@@ -95,7 +91,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 
 extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     bool unknown_flag, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
-    standin::EnvironmentCompletedHandler* handler) {
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   using namespace standin;
   Record("create-environment")
       .flag("flag", unknown_flag)
@@ -125,7 +121,7 @@ extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal
   int made = ::SHCreateDirectoryExW(nullptr, (folder + L"\\EBWebView").c_str(), nullptr);
   bool folder_ready = made == ERROR_SUCCESS || made == ERROR_ALREADY_EXISTS;
 
-  ComPtr<EnvironmentCompletedHandler> waiting(handler);
+  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> waiting(handler);
   post([waiting, folder, folder_ready, schemes] {
     HRESULT result = S_OK;
     if (const auto& failure = scenario().environment_failure) {
@@ -143,6 +139,9 @@ extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal
   });
   return S_OK;
 }
+
+// The program calls the export through this type.
+static_assert(std::is_same_v<decltype(&CreateWebViewEnvironmentWithOptionsInternal), RuntimeCreateEnvironmentFunction>);
 
 extern "C" HRESULT STDMETHODCALLTYPE DllCanUnloadNow() {
   return standin::live_objects == 0 ? S_OK : S_FALSE;

@@ -54,4 +54,37 @@ std::pair<std::string, std::string> first_word(const std::string& text) {
   return {text.substr(0, end), trimmed(text.substr(end + 1))};
 }
 
+std::optional<std::string> json_string_value(std::string_view literal) {
+  if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
+  std::wstring out;
+  for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+    char c = literal[i];
+    if (c != '\\') {
+      if (c == '"') return std::nullopt;
+      std::size_t end = i + 1;
+      while (end + 1 < literal.size() && literal[end] != '\\' && literal[end] != '"') ++end;
+      out += wide(literal.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
+    if (++i + 1 >= literal.size()) return std::nullopt;
+    switch (literal[i]) {
+      case 'n': out += L'\n'; break;
+      case 'r': out += L'\r'; break;
+      case 't': out += L'\t'; break;
+      case 'b': out += L'\b'; break;
+      case 'f': out += L'\f'; break;
+      case '"': case '\\': case '/': out += static_cast<wchar_t>(literal[i]); break;
+      case 'u': {
+        if (i + 5 >= literal.size()) return std::nullopt;
+        out += static_cast<wchar_t>(std::stoul(std::string(literal.substr(i + 1, 4)), nullptr, 16));
+        i += 4;
+        break;
+      }
+      default: return std::nullopt;
+    }
+  }
+  return utf8(out);
+}
+
 }  // namespace standin

@@ -16,7 +16,8 @@
 //   download-held ID URI PROPOSED  the same, left in progress
 //   finish ID completed|interrupted  ends a held download
 //   message-json JSON              the page posts a message (an object, as JSON)
-//   message-string TEXT            the page posts a string
+//   message-string "TEXT"          the page posts a string (a JSON string literal,
+//                                  so that it can hold line breaks)
 //   process-failed KIND            a process fails (render-exited, browser-exited)
 //   close                          the user closes the window
 //
@@ -52,5 +53,8 @@ const Scenario& scenario();
 
 // The first word of `text` and the rest after it (leading spaces removed).
 std::pair<std::string, std::string> first_word(const std::string& text);
+
+// The text a JSON string literal stands for; nothing when `literal` is not one.
+std::optional<std::string> json_string_value(std::string_view literal);
 
 }  // namespace standin

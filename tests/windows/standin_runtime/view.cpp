@@ -442,8 +442,8 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 // Controller
 
 Controller::~Controller() {
-  Record("controller-released").flag("closed", closed_).write();
   if (the_controller == this) the_controller = nullptr;
+  Record("controller-released").flag("closed", closed_).write();
   if (!closed_) view_->close();
 }
 
@@ -507,8 +507,8 @@ HRESULT Controller::Close() {
   Record("controller-close").flag("already_closed", closed_).write();
   if (closed_) return S_OK;
   closed_ = true;
-  view_->close();
   if (the_controller == this) the_controller = nullptr;
+  view_->close();
   return S_OK;
 }
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** view) {

@@ -1,0 +1,488 @@
+#!/usr/bin/env python3
+"""ourdin.exe end to end under Wine, on the stand-in WebView2 runtime.
+
+Each case installs the stand-in (standin_runtime/) into the Wine prefix the
+way the runtime's installer records itself (the EdgeUpdate registry values
+and the EdgeWebView\\Application\\<version>\\EBWebView\\x64 folder), runs the
+real program from a folder of its own beside the fake rundll32, lets the
+stand-in play a scenario, and checks what the stand-in recorded of the
+program's answers, the files in the prefix, what the fake rundll32 was given
+and how the program ended. The installation is removed afterwards.
+
+  runtime_test.py CASE --wine WINE --program OURDIN_EXE --runtime DLL
+                  --rundll32 FAKE_RUNDLL32 --missing-runtime-test SCRIPT
+                  --lanceur DIR --identifier ID --version VERSION
+
+Exits 0 when the case passes, 1 when it fails, 77 when it cannot run here.
+With OURDIN_SHOW_RECORD=1 in the environment, each run's record is printed.
+"""
+import argparse
+import base64
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+SKIPPED = 77
+RUNTIME_VERSION = "146.0.3856.49"
+STABLE_CHANNEL = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+# The page bridge's call for the app version, as its entry point sends it:
+# "<id>\n<json>", posted as a string.
+VERSION_CALL = json.dumps("1\n" + json.dumps({"key": "plugin:app|version", "args": {}}))
+# How long a run may take before it counts as hung (a guard, not a measure).
+RUN_LIMIT = 120
+
+
+class Skip(Exception):
+    pass
+
+
+check = unittest.TestCase()
+check.maxDiff = None
+
+
+class Prefix:
+    """Paths in the throwaway Wine prefix, seen from both sides."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.root = Path(os.environ["WINEPREFIX"])
+        user = pwd.getpwuid(os.getuid()).pw_name
+        self.user_dir = self.root / "drive_c" / "users" / user
+        if not self.user_dir.is_dir():
+            raise SystemExit(f"no user folder at {self.user_dir}")
+        self.local_app_data = self.user_dir / "AppData" / "Local"
+        self.downloads = self.user_dir / "Downloads"
+
+    def windows_path(self, path):
+        path = Path(path).absolute()
+        try:
+            inside = path.relative_to(self.root / "drive_c")
+            return "C:\\" + "\\".join(inside.parts)
+        except ValueError:
+            return "Z:" + str(path).replace("/", "\\")
+
+    def import_registry(self, lines):
+        with tempfile.TemporaryDirectory() as scratch:
+            file = Path(scratch) / "runtime.reg"
+            text = "Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines) + "\r\n"
+            file.write_bytes(b"\xff\xfe" + text.encode("utf-16-le"))
+            subprocess.run([self.wine, "reg", "import", self.windows_path(file)], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def reg_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+class Runtime:
+    """The stand-in, installed per user (HKCU, %LOCALAPPDATA%) or per machine
+    (the 32-bit view of HKLM, Program Files (x86)), as the runtime's installer
+    does; `with_dll=False` leaves the registration pointing at a folder
+    without the runtime's DLL."""
+
+    def __init__(self, prefix, dll, scope="user", with_dll=True):
+        self.prefix = prefix
+        if scope == "user":
+            base = prefix.local_app_data / "Microsoft"
+            self.keys = "HKEY_CURRENT_USER\\Software\\Microsoft\\EdgeUpdate"
+        else:
+            base = prefix.root / "drive_c" / "Program Files (x86)" / "Microsoft"
+            self.keys = "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft\\EdgeUpdate"
+        self.base = base / "EdgeWebView"
+        self.folder = self.base / "Application" / RUNTIME_VERSION
+        self.dll = dll
+        self.with_dll = with_dll
+
+    def __enter__(self):
+        if not os.environ.get("OURDIN_THROWAWAY_WINEPREFIX"):
+            raise Skip("installs a runtime into the Wine prefix: only in a throwaway prefix "
+                       "(OURDIN_THROWAWAY_WINEPREFIX, as scripts/test-windows.sh sets)")
+        target = self.folder / "EBWebView" / "x64"
+        target.mkdir(parents=True, exist_ok=True)
+        if self.with_dll:
+            shutil.copy(self.dll, target / "EmbeddedBrowserWebView.dll")
+        self.prefix.import_registry([
+            f"[{self.keys}\\ClientState\\{STABLE_CHANNEL}]",
+            f'"EBWebView"={reg_string(self.prefix.windows_path(self.folder))}',
+            "",
+            f"[{self.keys}\\Clients\\{STABLE_CHANNEL}]",
+            f'"pv"={reg_string(RUNTIME_VERSION)}',
+        ])
+        return self
+
+    def __exit__(self, *exc):
+        self.prefix.import_registry([f"[-{self.keys}]"])
+        shutil.rmtree(self.base, ignore_errors=True)
+        return False
+
+
+class Run:
+    def __init__(self, status, stderr, events, opened):
+        self.status = status
+        self.stderr = stderr
+        self.events = events
+        self.opened = opened
+
+    def all(self, kind, **fields):
+        return [e for e in self.events if e["event"] == kind and all(e.get(k) == v for k, v in fields.items())]
+
+    def one(self, kind, **fields):
+        found = self.all(kind, **fields)
+        check.assertEqual(len(found), 1, f"expected one {kind} {fields or ''} in the record:\n{self.dump()}")
+        return found[0]
+
+    def dump(self):
+        lines = [json.dumps({k: (v if k != "body_base64" else "...") for k, v in e.items()}, ensure_ascii=False)
+                 for e in self.events]
+        return "\n".join(lines) + f"\nexit status {self.status}; stderr: {self.stderr!r}"
+
+
+def read_opened(folder, expected):
+    """The addresses the fake rundll32 was given, one run per file; waits for
+    `expected` runs, since the program does not wait for its children."""
+    deadline = time.monotonic() + 30
+    while True:
+        logs = sorted(folder.glob("*.log"))
+        if len(logs) >= expected or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    opened = []
+    for log in logs:
+        parts = log.read_bytes().split(b"\0")[:-1]
+        opened.append([p.decode("utf-8") for p in parts[2:]])
+    return opened
+
+
+def run_program(options, prefix, scenario, expect_opened=0):
+    with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
+        scratch = Path(scratch)
+        app = scratch / "app"
+        app.mkdir()
+        program = app / "ourdin.exe"
+        shutil.copy(options.program, program)
+        shutil.copy(options.rundll32, app / "rundll32.exe")
+        opened_logs = scratch / "opened"
+        opened_logs.mkdir()
+        scenario_file = scratch / "scenario.txt"
+        scenario_file.write_text(scenario, encoding="utf-8")
+        env = dict(os.environ,
+                   OURDIN_STANDIN_RUNTIME_SCENARIO=prefix.windows_path(scenario_file),
+                   OURDIN_FAKE_RUNDLL32_LOG_DIR=prefix.windows_path(opened_logs))
+        stderr_file = scratch / "stderr"
+        with open(stderr_file, "wb") as stderr:
+            process = subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=stderr)
+            try:
+                status = process.wait(timeout=RUN_LIMIT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                status = None
+        record = Path(str(scenario_file) + ".record")
+        events = []
+        if record.exists():
+            events = [json.loads(line) for line in record.read_text(encoding="utf-8").splitlines() if line]
+        run = Run(status, stderr_file.read_text(encoding="utf-8", errors="replace"), events,
+                  read_opened(opened_logs, expect_opened))
+    if os.environ.get("OURDIN_SHOW_RECORD"):
+        print(run.dump())
+    if status is None:
+        raise AssertionError(f"ourdin.exe did not end within {RUN_LIMIT} s:\n{run.dump()}")
+    if not run.all("create-environment") and "cannot embed the WebView2 web view yet" in run.stderr:
+        raise Skip(f"this ourdin.exe does not embed WebView2 yet: {run.stderr.strip()}")
+    return run
+
+
+def ended_cleanly(run):
+    """Closing the window ended the program with status 0, after it had
+    closed its controller, and it called nothing the stand-in leaves out."""
+    check.assertEqual(run.all("not-implemented"), [], "the program called methods the stand-in does not implement")
+    check.assertEqual(run.all("bad-step"), [], "the scenario is wrong")
+    check.assertTrue(run.all("controller-close"), f"the controller was never closed:\n{run.dump()}")
+    check.assertEqual(run.status, 0, run.dump())
+
+
+def windows_equal(a, b):
+    return a.replace("/", "\\").lower() == b.replace("/", "\\").lower()
+
+
+def header(resource, name):
+    values = [v for n, v in resource["headers"] if n.lower() == name.lower()]
+    return values[0] if values else None
+
+
+def launcher(run):
+    """The launcher's address and origin, from the program's first navigation."""
+    first = run.all("navigate-called")
+    check.assertTrue(first, f"the program never navigated:\n{run.dump()}")
+    address = first[0]["uri"]
+    check.assertIn("://", address)
+    authority_end = address.find("/", address.index("://") + 3)
+    return address, address[:authority_end]
+
+
+def served(run, uri):
+    resource = run.one("resource", uri=uri)
+    check.assertTrue(resource["filtered"], f"no filter of the program covers {uri}")
+    check.assertTrue(resource["served"], f"the program did not answer {uri}:\n{run.dump()}")
+    return resource, base64.b64decode(resource["body_base64"])
+
+
+# The cases
+
+def case_window(options, prefix):
+    """Data folder, one window of 1280x800 logical pixels, the web view's
+    bounds following the client area, moves reported, dropped files left to
+    the page, and a clean end."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "window\nresize 1000 700\nwindow\nmove 15 10\nwindow\nclose\n")
+    environment = run.one("create-environment")
+    expected_folder = prefix.windows_path(prefix.local_app_data / options.identifier)
+    check.assertTrue(windows_equal(environment["user_data_folder"], expected_folder),
+                     f"data folder {environment['user_data_folder']!r}, expected {expected_folder!r}")
+    check.assertEqual(environment["runtime_type"], 0)
+    check.assertTrue((prefix.local_app_data / options.identifier / "EBWebView").is_dir())
+    controller = run.one("create-controller")
+    check.assertTrue(controller["parent_is_top_level"])
+    check.assertEqual(controller["parent_title"], "Ourdin")
+
+    first, resized, moved = run.all("window")
+    scale = first["dpi"] / 96
+    check.assertEqual((first["client_width"], first["client_height"]), (round(1280 * scale), round(800 * scale)))
+    for window, (width, height) in ((first, (round(1280 * scale), round(800 * scale))), (resized, (1000, 700))):
+        check.assertEqual(window["title"], "Ourdin")
+        check.assertTrue(window["visible"])
+        check.assertEqual((window["client_width"], window["client_height"]), (width, height))
+        check.assertEqual(window["bounds"], [0, 0, width, height], "the web view does not fill the client area")
+        check.assertEqual(window["process_windows"], ["Ourdin"], "not exactly one window")
+        check.assertTrue(window["external_drop"], "files dropped on the page do not reach it")
+    check.assertGreater(moved["position_notifications"], resized["position_notifications"],
+                        "a move of the window is not reported to the web view")
+    ended_cleanly(run)
+    released = run.one("controller-released")
+    check.assertTrue(released["closed"])
+
+
+def case_serving(options, prefix):
+    """The first navigation goes to the launcher, served from the embedded
+    files with its status, type and CORS header; logo.png likewise; an
+    unknown path gives the launcher page; remote pages are not the
+    program's to serve."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "request image {origin}/logo.png\n"
+                          "request document {origin}/introuvable/page\n"
+                          "close\n")
+    address, origin = launcher(run)
+    check.assertTrue(address.endswith("/index.html"), address)
+    scheme, host = origin.split("://")
+    if scheme in ("http", "https"):
+        check.assertTrue(host.endswith(".localhost"), f"{origin} is neither a *.localhost host nor a custom scheme")
+    else:
+        registration = run.one("custom-scheme", name=scheme)
+        check.assertTrue(registration["treat_as_secure"] and registration["has_authority_component"],
+                         f"{scheme}: is not registered as secure with an authority: {registration}")
+    navigation = run.all("navigation")[0]
+    check.assertEqual((navigation["uri"], navigation["cancelled"]), (address, False))
+
+    index = (Path(options.lanceur) / "index.html").read_bytes()
+    logo = (Path(options.lanceur) / "logo.png").read_bytes()
+    for uri, body, content_type in ((address, index, "text/html"),
+                                    (origin + "/logo.png", logo, "image/png"),
+                                    (origin + "/introuvable/page", index, "text/html")):
+        resource, received = served(run, uri)
+        check.assertEqual(resource["status"], 200, uri)
+        check.assertTrue((header(resource, "Content-Type") or "").startswith(content_type),
+                         f"{uri}: {resource['headers']}")
+        check.assertEqual(header(resource, "Access-Control-Allow-Origin"), origin, f"{uri}: {resource['headers']}")
+        check.assertEqual(received, body, f"{uri}: not the embedded file's bytes")
+    check.assertTrue(run.all("document-loaded", uri=address))
+    ended_cleanly(run)
+
+
+def case_navigation(options, prefix):
+    """mailto: in any case is cancelled and handed to rundll32 as the parsed
+    address's serialization; https proceeds in the window."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "navigate user MAILTO:Someone@Example.org?subject=a b\n"
+                          "navigate user https://example.org/atelier/\n"
+                          "window\nclose\n", expect_opened=1)
+    mail = run.one("navigation", uri="MAILTO:Someone@Example.org?subject=a b")
+    check.assertTrue(mail["cancelled"], "the mailto: navigation was not cancelled")
+    check.assertEqual(run.all("external-scheme-launched"), [])
+    check.assertEqual(run.opened, [["url.dll,FileProtocolHandler", "mailto:Someone@Example.org?subject=a%20b"]])
+    remote = run.one("navigation", uri="https://example.org/atelier/")
+    check.assertFalse(remote["cancelled"])
+    check.assertTrue(run.all("document-loaded", uri="https://example.org/atelier/"))
+    check.assertEqual(run.one("resource", uri="https://example.org/atelier/")["filtered"], False,
+                      "the program intercepts a remote page")
+    check.assertEqual(run.all("window")[-1]["source"], "https://example.org/atelier/")
+    ended_cleanly(run)
+
+
+def case_new_window(options, prefix):
+    """New-window requests, from a click or a script, are handled without a
+    window; their http(s) addresses go to the system, others nowhere."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "new-window user https://example.org/aide\n"
+                          "new-window script https://example.org/publicite\n"
+                          "new-window script about:blank\n"
+                          "window\nclose\n", expect_opened=2)
+    for uri, user in (("https://example.org/aide", True), ("https://example.org/publicite", False),
+                      ("about:blank", False)):
+        request = run.one("new-window", uri=uri)
+        check.assertEqual(request["user_initiated"], user)
+        check.assertTrue(request["handled"], f"{uri}: not handled, so the runtime opens its own window")
+        check.assertFalse(request["window_given"])
+    check.assertEqual(run.all("popup-opened"), [])
+    check.assertEqual(run.all("window")[-1]["process_windows"], ["Ourdin"])
+    check.assertEqual(sorted(run.opened), [["url.dll,FileProtocolHandler", "https://example.org/aide"],
+                                           ["url.dll,FileProtocolHandler", "https://example.org/publicite"]])
+    ended_cleanly(run)
+
+
+def case_downloads(options, prefix):
+    """Downloads go to the Downloads folder under free names, existing files
+    untouched, the runtime's interface hidden; a name is held until its
+    download finishes; a download the program refuses is cancelled."""
+    downloads = prefix.downloads
+    downloads.mkdir(parents=True, exist_ok=True)
+    names = ["patron.pdf", "patron (2).pdf", "neuf.txt", "modele.svg", "modele (2).svg"]
+    refused = ["refus.bin"] + [f"refus ({n}).bin" for n in range(2, 10000)]
+    for name in names + refused:
+        (downloads / name).unlink(missing_ok=True)
+    (downloads / "patron.pdf").write_bytes(b"the user's own file\n")
+    for name in refused:
+        (downloads / name).write_bytes(b"")
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "download d1 https://example.org/f/patron.pdf patron.pdf\n"
+                              "download d2 https://example.org/f/neuf.txt C:\\ailleurs\\neuf.txt\n"
+                              "download-held d3 https://example.org/f/modele.svg modele.svg\n"
+                              "download d4 https://example.org/f/modele.svg modele.svg\n"
+                              "finish d3 interrupted\n"
+                              "download d5 https://example.org/f/modele.svg modele.svg\n"
+                              "download d6 https://example.org/f/refus.bin refus.bin\n"
+                              "close\n")
+        folder = prefix.windows_path(downloads)
+        for download, name in (("d1", "patron (2).pdf"), ("d2", "neuf.txt"), ("d3", "modele.svg"),
+                               ("d4", "modele (2).svg"), ("d5", "modele.svg")):
+            started = run.one("download", id=download)
+            check.assertFalse(started["cancelled"], download)
+            check.assertTrue(started["handled"], f"{download}: the runtime's download interface is shown")
+            check.assertTrue(windows_equal(started["result_path"], folder + "\\" + name),
+                             f"{download}: saved to {started['result_path']!r}, expected {name!r} in {folder}")
+        check.assertEqual(run.all("download-ui-shown"), [])
+        check.assertEqual((downloads / "patron.pdf").read_bytes(), b"the user's own file\n")
+        for download, name in (("d1", "patron (2).pdf"), ("d2", "neuf.txt"), ("d4", "modele (2).svg"),
+                               ("d5", "modele.svg")):
+            finished = run.one("download-finished", id=download)
+            check.assertEqual(finished["state"], "completed")
+            check.assertGreater(finished["handlers"], 0, f"{download}: nobody listens for the end of the download")
+            check.assertTrue((downloads / name).read_bytes().startswith(f"download {download} ".encode()), name)
+        check.assertEqual(run.one("download-finished", id="d3")["state"], "interrupted")
+        refusal = run.one("download", id="d6")
+        check.assertTrue(refusal["cancelled"], "a download with no free name left was not cancelled")
+        check.assertEqual(run.all("download-finished", id="d6"), [])
+        check.assertEqual((downloads / "refus.bin").read_bytes(), b"")
+        ended_cleanly(run)
+    finally:
+        for name in names + refused:
+            (downloads / name).unlink(missing_ok=True)
+
+
+def case_bridge(options, prefix):
+    """The app version from the launcher's own origin, and the refusal of the
+    same call from a remote page."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          f"message-string {VERSION_CALL}\n"
+                          "navigate user https://example.org/app/\n"
+                          f"message-string {VERSION_CALL}\n"
+                          "close\n")
+    if not run.all("handler-added", name="WebMessageReceived"):
+        raise Skip("this ourdin.exe registers no WebMessageReceived handler: the page bridge is not in it yet")
+    _, origin = launcher(run)
+    sent = run.all("message")
+    check.assertEqual(len(sent), 2, run.dump())
+    check.assertTrue(sent[0]["source"].startswith(origin + "/"))
+    check.assertEqual(sent[1]["source"], "https://example.org/app/")
+    index = run.events.index(sent[1])
+    local_replies = [e for e in run.events[:index] if e["event"] == "posted"]
+    remote_replies = [e for e in run.events[index:] if e["event"] == "posted"]
+    check.assertEqual(len(local_replies), 1, run.dump())
+    check.assertIn(f'"{options.version}"', local_replies[0]["message"])
+    check.assertEqual(len(remote_replies), 1, run.dump())
+    check.assertIn("Command plugin:app|version not allowed by ACL", remote_replies[0]["message"])
+    check.assertNotIn(options.version, remote_replies[0]["message"])
+    ended_cleanly(run)
+
+
+def case_failures(options, prefix):
+    """A runtime that cannot create the controller (or the environment) ends
+    the program on the fatal path, with the runtime's error in the text."""
+    for directive, code in (("controller-fails 0x80070005", "80070005"),
+                            ("environment-fails 0x80004005", "80004005")):
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix, directive + "\n")
+        check.assertTrue(run.all("create-environment"), run.dump())
+        check.assertNotEqual(run.status, 0, f"{directive}: exit status 0")
+        check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr, directive)
+        check.assertIn(code, run.stderr.lower(), f"{directive}: the error is not in the text")
+        check.assertEqual(run.all("window"), [])
+
+
+def case_machine_install(options, prefix):
+    """A runtime installed for the whole machine is found as well."""
+    with Runtime(prefix, options.runtime, scope="machine"):
+        run = run_program(options, prefix, "window\nclose\n")
+    check.assertEqual(run.one("create-environment")["runtime_type"], 0)
+    check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+    ended_cleanly(run)
+
+
+def case_registered_without_dll(options, prefix):
+    """A registration whose folder lacks the runtime's DLL is no runtime: the
+    missing-runtime dialog, as with nothing registered."""
+    with Runtime(prefix, options.runtime, with_dll=False):
+        result = subprocess.run([options.missing_runtime_test, options.wine, options.program])
+    check.assertEqual(result.returncode, 0, "the missing-runtime dialog path failed")
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(CASES))
+    for option in ("wine", "program", "runtime", "rundll32", "missing-runtime-test", "lanceur", "identifier",
+                   "version"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("needs an X display (DISPLAY is not set)")
+        return 1
+    try:
+        CASES[options.case](options, Prefix(options.wine))
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIPPED
+    except AssertionError as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
