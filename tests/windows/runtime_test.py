@@ -420,11 +420,12 @@ def case_bridge(options, prefix):
     index = run.events.index(sent[1])
     local_replies = [e for e in run.events[:index] if e["event"] == "posted"]
     remote_replies = [e for e in run.events[index:] if e["event"] == "posted"]
-    check.assertEqual(len(local_replies), 1, run.dump())
-    check.assertIn(f'"{options.version}"', local_replies[0]["message"])
-    check.assertEqual(len(remote_replies), 1, run.dump())
-    check.assertIn("Command plugin:app|version not allowed by ACL", remote_replies[0]["message"])
-    check.assertNotIn(options.version, remote_replies[0]["message"])
+    check.assertTrue(run.all("script-added"), "no entry-point script for the pages")
+    check.assertEqual([r["source"] for r in local_replies + remote_replies], [sent[0]["source"], sent[1]["source"]],
+                      "the answers do not go to the documents that asked")
+    answers = [json.loads(r["message"]) for r in local_replies + remote_replies]
+    check.assertEqual(answers[0], {"id": 1, "ok": True, "value": options.version})
+    check.assertEqual(answers[1], {"id": 1, "ok": False, "error": "Command plugin:app|version not allowed by ACL"})
     ended_cleanly(run)
 
 
