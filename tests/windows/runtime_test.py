@@ -160,7 +160,7 @@ def read_opened(folder, expected):
     return opened
 
 
-def run_program(options, prefix, scenario, expect_opened=0):
+def run_program(options, prefix, scenario, expect_opened=0, environment=None):
     with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
         scratch = Path(scratch)
         app = scratch / "app"
@@ -174,7 +174,7 @@ def run_program(options, prefix, scenario, expect_opened=0):
         scenario_file.write_text(scenario, encoding="utf-8")
         env = dict(os.environ,
                    OURDIN_STANDIN_RUNTIME_SCENARIO=prefix.windows_path(scenario_file),
-                   OURDIN_FAKE_RUNDLL32_LOG_DIR=prefix.windows_path(opened_logs))
+                   OURDIN_FAKE_RUNDLL32_LOG_DIR=prefix.windows_path(opened_logs), **(environment or {}))
         stderr_file = scratch / "stderr"
         with open(stderr_file, "wb") as stderr:
             process = subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
@@ -242,7 +242,8 @@ def case_window(options, prefix):
     bounds following the client area, moves reported, dropped files left to
     the page, and a clean end."""
     with Runtime(prefix, options.runtime):
-        run = run_program(options, prefix, "window\nresize 1000 700\nwindow\nmove 15 10\nwindow\nclose\n")
+        run = run_program(options, prefix, "window\nresize 1000 700\nwindow\nmove 15 10\nwindow\n"
+                                           "resize 500 400\nwindow\nclose\n")
     environment = run.one("create-environment")
     expected_folder = prefix.windows_path(prefix.local_app_data / options.identifier)
     check.assertTrue(windows_equal(environment["user_data_folder"], expected_folder),
@@ -253,7 +254,7 @@ def case_window(options, prefix):
     check.assertTrue(controller["parent_is_top_level"])
     check.assertEqual(controller["parent_title"], "Ourdin")
 
-    first, resized, moved = run.all("window")
+    first, resized, moved, shrunk = run.all("window")
     scale = first["dpi"] / 96
     check.assertEqual((first["client_width"], first["client_height"]), (round(1280 * scale), round(800 * scale)))
     for window, (width, height) in ((first, (round(1280 * scale), round(800 * scale))), (resized, (1000, 700))):
@@ -265,6 +266,10 @@ def case_window(options, prefix):
         check.assertTrue(window["external_drop"], "files dropped on the page do not reach it")
     check.assertGreater(moved["position_notifications"], resized["position_notifications"],
                         "a move of the window is not reported to the web view")
+    check.assertGreaterEqual(first["focus_moves"], 1, "the web view never gets the focus")
+    minimum = (round(900 * scale), round(600 * scale))
+    check.assertEqual((shrunk["client_width"], shrunk["client_height"]), minimum, "the minimum size does not hold")
+    check.assertEqual(shrunk["bounds"], [0, 0, *minimum])
     ended_cleanly(run)
     released = run.one("controller-released")
     check.assertTrue(released["closed"])
@@ -441,6 +446,47 @@ def case_failures(options, prefix):
         check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr, directive)
         check.assertIn(code, run.stderr.lower(), f"{directive}: the error is not in the text")
         check.assertEqual(run.all("window"), [])
+
+
+def case_process_failure(options, prefix):
+    """A render process that went away reloads the page; the browser process
+    going away ends the program on the fatal path."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "process-failed render-exited\nwindow\nprocess-failed browser-exited\n")
+    address, _ = launcher(run)
+    failed = run.all("process-failed")
+    check.assertEqual(len(failed), 2, run.dump())
+    after_render = run.events[run.events.index(failed[0]):run.events.index(failed[1])]
+    check.assertTrue([e for e in after_render if e["event"] == "document-loaded" and e["uri"] == address],
+                     f"the page was not loaded again after its render process exited:\n{run.dump()}")
+    check.assertEqual(run.all("window")[0]["process_windows"], ["Ourdin"])
+    check.assertNotEqual(run.status, 0, "the program went on without its browser process")
+    check.assertIn("The web view stopped", run.stderr)
+    check.assertEqual(run.all("not-implemented"), [])
+
+
+def case_overrides(options, prefix):
+    """The loader's environment overrides: a runtime folder given by
+    WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is used with nothing registered
+    (runtime type 1), and WEBVIEW2_USER_DATA_FOLDER replaces the data folder."""
+    if not os.environ.get("OURDIN_THROWAWAY_WINEPREFIX"):
+        raise Skip("writes into the Wine prefix: only in a throwaway prefix")
+    fixed = prefix.root / "drive_c" / "fixed-runtime"
+    data = prefix.root / "drive_c" / "other-data"
+    (fixed / "EBWebView" / "x64").mkdir(parents=True, exist_ok=True)
+    shutil.copy(options.runtime, fixed / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll")
+    try:
+        run = run_program(options, prefix, "window\nclose\n",
+                          environment={"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": prefix.windows_path(fixed),
+                                       "WEBVIEW2_USER_DATA_FOLDER": prefix.windows_path(data)})
+        environment = run.one("create-environment")
+        check.assertEqual(environment["runtime_type"], 1)
+        check.assertTrue(windows_equal(environment["user_data_folder"], prefix.windows_path(data)),
+                         environment["user_data_folder"])
+        ended_cleanly(run)
+    finally:
+        shutil.rmtree(fixed, ignore_errors=True)
+        shutil.rmtree(data, ignore_errors=True)
 
 
 def case_machine_install(options, prefix):

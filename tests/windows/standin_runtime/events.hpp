@@ -338,6 +338,19 @@ class WebMessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventA
   std::optional<std::wstring> text_;
 };
 
+// Arguments whose interface is not among the facts (those of SourceChanged
+// and ContentLoading): an object that answers only IUnknown.
+struct UnknownOnly : IUnknown {
+  static bool answers(REFIID iid) { return iid == __uuidof(IUnknown); }
+};
+class OpaqueArgs final : public Object<UnknownOnly> {
+ public:
+  template <class Args>
+  Args* as() {
+    return reinterpret_cast<Args*>(static_cast<IUnknown*>(this));
+  }
+};
+
 class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArgs3_Stubs> {
  public:
   explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}

@@ -320,6 +320,14 @@ void WebView::navigate(std::wstring uri, bool user_initiated, std::function<void
     if (self->closed_) return;
     self->source_ = uri;
     Record("document-loaded").text("uri", uri).write();
+    // The new document commits: its address, then its content.
+    auto opaque = make<OpaqueArgs>();
+    for (const auto& handler : self->events_.of<ICoreWebView2SourceChangedEventHandler>("SourceChanged")) {
+      handler->Invoke(self.get(), opaque->as<ICoreWebView2SourceChangedEventArgs>());
+    }
+    for (const auto& handler : self->events_.of<ICoreWebView2ContentLoadingEventHandler>("ContentLoading")) {
+      handler->Invoke(self.get(), opaque->as<ICoreWebView2ContentLoadingEventArgs>());
+    }
     self->navigation_completed(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
     then();
   });
