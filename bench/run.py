@@ -517,6 +517,12 @@ def main():
         ("access check, allowed local call", "check/allowed_local", None),
         ("access check, refused local call", "check/refused_local", None),
         ("access check, refused remote call", "check/refused_remote", None),
+        ("bridge message, small granted call", "receive/small_local", None),
+        ("bridge message, small remote call (refused)", "receive/small_remote", None),
+        ("bridge message, 4 MiB remote call (refused)", "receive/large_remote", None),
+        ("bridge message, 4 MiB granted call", "receive/large_local", None),
+        ("bridge message, 100,000 arrays deep, remote (refused)", "receive/deep_remote", None),
+        ("bridge message, 100,000 arrays deep, granted key (malformed)", "receive/deep_local", None),
     ]
     for figure, name, limit in simple:
         value = median_run(name)

@@ -116,10 +116,11 @@ Result<Json> read_args(std::string_view body) {
   if (deep) return too_deep();
   if (message.is_discarded()) return not_json;
   if (!message.is_object()) return not_an_object;
-  const auto found = message.find("args");
-  if (found == message.end()) return Json::object();
-  if (!found->is_object()) return args_not_object;
-  return std::move(*found);
+  auto& members = message.get_ref<Json::object_t&>();
+  const auto found = members.find("args");
+  if (found == members.end()) return Json::object();
+  if (!found->second.is_object()) return args_not_object;
+  return std::move(found->second);
 }
 
 std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
