@@ -105,24 +105,27 @@ bool same_destination(const fs::path& a, const fs::path& b) {
 constexpr int probes_before_listing = 16;
 
 // The numbers of "<stem> (<n>)[.<extension>]" names present in `folder`,
-// from one listing of it: with many names taken, one listing is much cheaper
+// themselves or as partial files, from one listing of it: with many names taken, one listing is much cheaper
 // than one file-system query per candidate. Nothing when the folder cannot
 // be listed.
 std::optional<std::vector<bool>> listed_numbers(const fs::path& folder, const file_name_parts& parts) {
   using native = fs::path::string_type;
   const native prefix = path_from_utf8(parts.stem + " (").native();
-  const native suffix = path_from_utf8(parts.extension ? ")." + *parts.extension : std::string(")")).native();
+  const std::string plain_suffix = parts.extension ? ")." + *parts.extension : std::string(")");
+  const native suffixes[] = {path_from_utf8(plain_suffix).native(),
+                             path_from_utf8(plain_suffix + std::string(partial_download_suffix)).native()};
   std::vector<bool> taken(last_download_number + 1, false);
   std::error_code error;
   fs::directory_iterator entries(folder, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const fs::path file_name = entries->path().filename();
     const native& name = file_name.native();
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-      continue;
-    }
-    const std::size_t digits = name.size() - prefix.size() - suffix.size();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const auto suffix = std::find_if(std::begin(suffixes), std::end(suffixes), [&](const native& s) {
+      return name.size() > prefix.size() + s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+    });
+    if (suffix == std::end(suffixes)) continue;
+    const std::size_t digits = name.size() - prefix.size() - suffix->size();
     if (digits > 4 || name[prefix.size()] == '0') continue;
     int number = 0;
     for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i) {
@@ -197,6 +200,12 @@ bool download_path_taken(const fs::path& path) {
   return status.type() != fs::file_type::not_found;
 }
 
+bool download_destination_taken(const fs::path& destination) {
+  fs::path partial = destination;
+  partial += path_from_utf8(partial_download_suffix);
+  return download_path_taken(destination) || download_path_taken(partial);
+}
+
 struct download_handler::reservations {
   struct entry {
     std::string url;
@@ -243,7 +252,7 @@ bool download_handler::on_requested(cadre::DownloadRequested& request) const {
   const std::string name = download_file_name(request);
 
   auto take = [&](const fs::path& candidate) {
-    if (download_path_taken(candidate) || reserved_->holds(candidate)) return false;
+    if (download_destination_taken(candidate) || reserved_->holds(candidate)) return false;
     reserved_->entries.push_back({request.url.serialization, candidate});
     request.destination = candidate;
     return true;

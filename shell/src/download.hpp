@@ -18,8 +18,13 @@ inline constexpr int first_download_number = 2;
 // Past "(999)" the numbering goes on rather than handing back a taken path;
 // past this one the download is refused.
 inline constexpr int last_download_number = 9999;
-// Room is kept for the longest counter, " (9999)", under the usual 255 limit.
-inline constexpr std::size_t max_download_name_bytes = 255 - 7;
+// While a download runs, the web view writes it under its final name with
+// this suffix, and renames it when it is complete.
+inline constexpr std::string_view partial_download_suffix = ".wkdownload";
+// Under the usual 255-byte limit, room is kept for the longest counter,
+// " (9999)", and for the partial suffix: a name that fits only without it
+// would fail to be written, and the download would be lost.
+inline constexpr std::size_t max_download_name_bytes = 255 - 7 - partial_download_suffix.size();
 
 // A name from outside (UTF-8) made into one file name that stays inside a
 // folder: separators, a drive prefix, control characters, "." and "..", and on
@@ -47,6 +52,11 @@ std::string download_file_name(const cadre::DownloadRequested& request);
 // so does a failure to look other than "no such entry", since writing there
 // could not be known to be harmless.
 bool download_path_taken(const std::filesystem::path& path);
+
+// A destination is free when neither it nor its partial file (its name with
+// partial_download_suffix) is taken: the web view would move an existing
+// partial file aside, renaming what may be the user's own file.
+bool download_destination_taken(const std::filesystem::path& destination);
 
 // The download hook. Copies share the destinations handed out and not yet
 // finished, so that two downloads of one name at once get two names.

@@ -20,6 +20,11 @@ FIRST_PATTERN = "gabarit premier"
 SECOND_PATTERN = "gabarit second"
 EXPORT_TEXT = "export sans nom"
 RAW_BYTES = b"\x00\x01brut\xff" * 64
+# 245 bytes: a valid file name, but not with the web view's partial suffix.
+LONG_NAME = "L" * 241 + ".txt"
+LONG_SAVED_AS = "L" * 233 + ".txt"
+LONG_BYTES = b"nom long\n"
+NOTICE_BYTES = b"notice\n"
 
 PAGE = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
@@ -48,6 +53,8 @@ const blob = (text) => URL.createObjectURL(new Blob([text], {type: "application/
 const actions = {
   server: () => save("/fichiers/patron", null),
   raw: () => save("/fichiers/mesures-brutes.bin", null),
+  long: () => save("/fichiers/long", null),
+  notice: () => save("/fichiers/notice", null),
   sketch: () => save(blob(SKETCH_TEXT), "croquis.svg"),
   measures: () => save("data:text/csv;base64,MEASURES_BASE64", "mesures.csv"),
   unnamed: () => save(blob(EXPORT_TEXT), ""),
@@ -121,9 +128,17 @@ class Downloads(unittest.TestCase):
 
             s.standin.route("/fichiers/mesures-brutes.bin", body=RAW_BYTES,
                             headers={"Content-Type": "application/octet-stream"})
+            for path, name, content in [("/fichiers/long", LONG_NAME, LONG_BYTES),
+                                        ("/fichiers/notice", "notice.txt", NOTICE_BYTES)]:
+                s.standin.route(path, body=content,
+                                headers={"Content-Type": "application/octet-stream",
+                                         "Content-Disposition": f'attachment; filename="{name}"'})
             # Already there: two files of names the page will use, and a link
             # that leads out of the folder to nothing.
-            before = {"patron.pdf": b"ancien patron\n", "gabarit.dxf": b"ancien gabarit\n"}
+            # The partial file of a download the user stopped, or a file of
+            # their own: the web view would move it aside.
+            before = {"patron.pdf": b"ancien patron\n", "gabarit.dxf": b"ancien gabarit\n",
+                      "notice.txt.wkdownload": b"interrompu\n"}
             for name, content in before.items():
                 with open(os.path.join(s.downloads, name), "wb") as f:
                     f.write(content)
@@ -153,6 +168,8 @@ class Downloads(unittest.TestCase):
             download("unnamed", {"Ourdin-export": EXPORT_TEXT.encode("utf-8")})
             # A file the web view cannot show, sent without Content-Disposition.
             download("raw", {"mesures-brutes.bin": RAW_BYTES})
+            download("long", {LONG_SAVED_AS: LONG_BYTES})
+            download("notice", {"notice (2).txt": NOTICE_BYTES})
             # Two at once under one name: both arrive, under two free names.
             def both(action, names, contents):
                 released.append(action)
@@ -179,6 +196,7 @@ class Downloads(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(s.downloads)), sorted([
                 "patron.pdf", "patron (2).pdf", "patron (3).pdf", "patron (4).pdf", "patron (5).pdf",
                 "croquis.svg", "croquis (2).svg", "mesures.csv", "Ourdin-export", "mesures-brutes.bin",
+                LONG_SAVED_AS, "notice.txt.wkdownload", "notice (2).txt",
                 "gabarit.dxf", "gabarit (2).dxf", "gabarit (3).dxf"]))
             self.assertEqual(len(program.windows()), 1)
 

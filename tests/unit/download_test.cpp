@@ -115,6 +115,14 @@ TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
        {},
        "patron (10).pdf"},
       {"no dot, no extension", "Lisez-moi", export_url, {"Lisez-moi"}, {}, "Lisez-moi (2)"},
+      // The web view would move a partial file of the chosen name aside.
+      {"a partial file takes its name", "patron.pdf", export_url, {"patron.pdf.wkdownload"}, {}, "patron (2).pdf"},
+      {"a partial file takes a number",
+       "patron.pdf",
+       export_url,
+       {"patron.pdf", "patron (2).pdf.wkdownload"},
+       {"patron (3).pdf.wkdownload"},
+       "patron (4).pdf"},
       {"other folder ignored", fs::path("autre") / "dossier" / "patron.pdf", export_url, {}, {}, "patron.pdf"},
       {"unicode kept", utf8_path("Modèle été.pdf"), export_url, {}, {}, "Modèle été.pdf"},
       {"blob default", fs::path(), blob, {}, {}, "Ourdin-export"},
@@ -206,16 +214,18 @@ TEST_F(DownloadFolder, WithManyNamesTakenTheFirstFreeNumberIsStillFound) {
   for (int n = 2; n <= 40; ++n) {
     if (n != 25 && n != 33) add_file("patron (" + std::to_string(n) + ").pdf");
   }
-  for (const char* lookalike :
-       {"patron (025).pdf", "patron (25).pdf.part", "patron (25)x.pdf", "patron (25)", "xpatron (25).pdf"}) {
+  for (const char* lookalike : {"patron (025).pdf", "patron (25).pdf.part", "patron (25)x.pdf", "patron (25)",
+                                 "xpatron (25).pdf", "patron (25).pdf.wkdownload~"}) {
     add_file(lookalike);
   }
   fs::create_directory(folder_ / "patron (33).pdf");
+  add_file("patron (41).pdf.wkdownload");
 
   const ourdin::download_handler handler(folder_);
   EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (25).pdf");
-  // (25) is now reserved and (33) is a folder.
-  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (41).pdf");
+  // (25) is now reserved, (33) is a folder and (41) a partial file.
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (42).pdf");
+  expect_untouched("patron (41).pdf.wkdownload");
   expect_untouched("patron (025).pdf");
   EXPECT_TRUE(fs::is_directory(folder_ / "patron (33).pdf"));
 }
@@ -254,6 +264,25 @@ TEST_F(DownloadFolder, AChosenNameIsReservedUntilItsDownloadEnds) {
   finish(handler, second, folder_ / "patron (2).pdf", true);
   EXPECT_EQ(request_name(handler, "patron.pdf", second), "patron (4).pdf");
   expect_untouched("patron (2).pdf");
+}
+
+TEST_F(DownloadFolder, LongNamesLeaveRoomForTheCounterAndThePartialSuffix) {
+  // 245 bytes: a valid name, but not once the web view adds its suffix.
+  const std::string long_name = std::string(241, 'L') + ".txt";
+  const ourdin::download_handler handler(folder_);
+  fs::path chosen;
+  const auto name = request(handler, utf8_path(long_name), export_url, &chosen);
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(*name, std::string(ourdin::max_download_name_bytes - 4, 'L') + ".txt");
+
+  // The longest name ever handed out, as the web view writes it meanwhile,
+  // is one the file system accepts.
+  const auto parts = ourdin::split_file_name(*name);
+  const std::string longest =
+      ourdin::numbered_file_name(parts, ourdin::last_download_number) + std::string(ourdin::partial_download_suffix);
+  EXPECT_EQ(longest.size(), 255u);
+  add_file(longest);
+  expect_untouched(longest);
 }
 
 TEST(DownloadNames, UnsafeNamesAreReplacedOrdinaryOnesKept) {
