@@ -50,7 +50,8 @@ cadre::Capability parse_capability(const json& document) {
   if (!document.is_object()) throw Invalid("a capability must be a JSON object");
   static const char* const known[] = {"identifier", "description", "windows", "webviews",
                                       "local",      "remote",      "permissions"};
-  for (const auto& [field, value] : document.items()) {
+  for (const auto& item : document.items()) {
+    const std::string& field = item.key();
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return field == k; }) ==
         std::end(known)) {
       throw Invalid("unknown field \"" + field + "\"");
