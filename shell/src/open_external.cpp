@@ -3,14 +3,22 @@
 #include <array>
 #include <utility>
 
+#include "cadre/rate_limit.hpp"
 #include "cadre/spawn.hpp"
 
 namespace ourdin {
 namespace {
 
-Spawner& current_spawner() {
-  static Spawner spawner = cadre::spawn_detached;
-  return spawner;
+// Everything is on the window's thread: no lock.
+struct Opener {
+  Spawner spawner = cadre::spawn_detached;
+  ExternalClock clock = [] { return std::chrono::steady_clock::now(); };
+  cadre::RateLimit limit{external_burst, external_interval};
+};
+
+Opener& opener() {
+  static Opener instance;
+  return instance;
 }
 
 }  // namespace
@@ -25,6 +33,7 @@ bool accepts_external(std::string_view address) {
 
 void open_external(std::string_view address) {
   if (!accepts_external(address)) return;
+  if (!opener().limit.allow(opener().clock())) return;
 #ifdef _WIN32
   // rundll32 runs url.dll's FileProtocolHandler, which opens the address
   // with the handler Windows has registered for its scheme.
@@ -35,11 +44,14 @@ void open_external(std::string_view address) {
   std::vector<std::string> args{std::string(address)};
 #endif
   // Nobody is told: the page has nothing to show for it and there is no log.
-  (void)current_spawner()(program, args);
+  (void)opener().spawner(program, args);
 }
 
-Spawner replace_spawner_for_tests(Spawner spawner) {
-  return std::exchange(current_spawner(), std::move(spawner));
+Spawner replace_spawner_for_tests(Spawner spawner) { return std::exchange(opener().spawner, std::move(spawner)); }
+
+ExternalClock replace_clock_for_tests(ExternalClock clock) {
+  opener().limit = cadre::RateLimit(external_burst, external_interval);
+  return std::exchange(opener().clock, std::move(clock));
 }
 
 }  // namespace ourdin

@@ -200,5 +200,65 @@ class NewWindows(unittest.TestCase):
             self.assertEqual(d.program.windows(), [d.window])
 
 
+class Floods(unittest.TestCase):
+    # What open_external lets through: a burst, then one per interval.
+    BURST = 5
+    INTERVAL = 2.0
+
+    def test_a_page_cannot_flood_the_opener(self):
+        # Without any user action, 100 requests for windows and 100 frames
+        # sent to mail addresses: every window is refused and the page stays,
+        # but only a burst and then a steady trickle reaches the opener.
+        attempts = 200
+        script = """<script>setTimeout(() => {
+              let windows = 0;
+              for (let i = 0; i < 100; i++) {
+                if (window.open("https://example.com/flood/" + i) !== null) windows++;
+              }
+              for (let i = 0; i < 100; i++) {
+                const frame = document.createElement("iframe");
+                frame.style.display = "none";
+                frame.src = "mailto:flood" + i + "@example.com";
+                document.body.append(frame);
+              }
+              report({flooded: true, windows});
+            }, 300);</script>"""
+        after = "mailto:apres@example.com"
+        with Session() as s:
+            start = time.monotonic()
+            d = PageDriver(s, [link(after), PROBE, script])
+            flooded = s.standin.wait_report(lambda r: r.get("flooded"), timeout=60)
+            self.assertEqual(flooded["windows"], 0)
+            wait_for(lambda: len(s.opened()) >= self.BURST, 30, what="the burst")
+
+            # Quiet: nothing more for longer than the interval, so no request
+            # of the flood is still waiting for its turn.
+            def quiet_for(seconds):
+                count, since = len(s.opened()), time.monotonic()
+                while time.monotonic() - since < seconds:
+                    time.sleep(0.2)
+                    if len(s.opened()) != count:
+                        count, since = len(s.opened()), time.monotonic()
+                return count
+
+            flood_count = quiet_for(self.INTERVAL + 1.5)
+            elapsed = time.monotonic() - start
+            # Every process started by now was let through within `elapsed`.
+            self.assertLessEqual(flood_count, self.BURST + int(elapsed / self.INTERVAL) + 1,
+                                 f"{flood_count} openers in {elapsed:.1f}s")
+            self.assertLess(flood_count, attempts)
+            for handed_out in s.opened():
+                self.assertTrue(handed_out[0].startswith(("https://example.com/flood/", "mailto:flood")),
+                                handed_out)
+
+            # Once the flood is over, a link the user clicks goes out again.
+            d.click(0)
+            wait_for(lambda: s.opened()[-1:] == [[after]], 15, what="xdg-open after the flood")
+            d.assert_same_page_answers(1)
+            self.assertEqual(d.loads(), [d.first_load])
+            self.assertFalse(d.left())
+            self.assertEqual(d.program.windows(), [d.window])
+
+
 if __name__ == "__main__":
     unittest.main()

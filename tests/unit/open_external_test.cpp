@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,8 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
   return out;
 }
 
-// Puts a recorder in place of the real spawner for the test's lifetime.
+// Puts a recorder in place of the real spawner, and a clock that only the
+// test moves in place of the real one, for the test's lifetime.
 class Recorder {
  public:
   explicit Recorder(bool fail = false) {
@@ -50,15 +52,21 @@ class Recorder {
           if (fail) return cadre::Error{"refused"};
           return {};
         });
+    previous_clock_ = ourdin::replace_clock_for_tests([this] { return now; });
   }
-  ~Recorder() { ourdin::replace_spawner_for_tests(std::move(previous_)); }
+  ~Recorder() {
+    ourdin::replace_spawner_for_tests(std::move(previous_));
+    ourdin::replace_clock_for_tests(std::move(previous_clock_));
+  }
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   std::vector<Call> calls;
+  std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
 
  private:
   ourdin::Spawner previous_;
+  ourdin::ExternalClock previous_clock_;
 };
 
 std::vector<Call> opened(std::initializer_list<std::string> addresses) {
@@ -85,6 +93,40 @@ TEST(OpenExternal, DropsAFailureToStart) {
   Recorder recorder(/*fail=*/true);
   ourdin::open_external("mailto:x");
   EXPECT_EQ(recorder.calls, opened({"mailto:x"}));
+}
+
+TEST(OpenExternal, HandsOutABurstThenOneAddressPerIntervalAndDropsTheRest) {
+  Recorder recorder;
+  const auto mail = cadre::parse_url("mailto:flood@example.com").value();
+  const auto web = cadre::parse_url("https://example.com/flood").value();
+  const auto blank = cadre::parse_url("about:blank").value();
+  auto flood = [&] {
+    // The policy holds for every request, handed out or not.
+    for (int i = 0; i < 50; ++i) {
+      EXPECT_FALSE(ourdin::navigation_handler(mail));
+      EXPECT_EQ(ourdin::new_window_handler(web, {}), cadre::NewWindowResponse::deny);
+      EXPECT_EQ(ourdin::new_window_handler(blank, {}), cadre::NewWindowResponse::deny);
+    }
+  };
+  auto handed_out = [&] { return static_cast<int>(recorder.calls.size()); };
+
+  flood();
+  EXPECT_EQ(handed_out(), ourdin::external_burst);
+  EXPECT_EQ(recorder.calls.front(), opened({"mailto:flood@example.com"}).front());
+
+  recorder.now += ourdin::external_interval - std::chrono::milliseconds(1);
+  flood();
+  EXPECT_EQ(handed_out(), ourdin::external_burst);
+  recorder.now += std::chrono::milliseconds(1);
+  flood();
+  EXPECT_EQ(handed_out(), ourdin::external_burst + 1);
+
+  // Addresses that are not accepted use none of the room: after a quiet
+  // time, the whole burst is back.
+  recorder.now += std::chrono::minutes(1);
+  for (int i = 0; i < 100; ++i) ourdin::open_external("ftp://example.com/");
+  flood();
+  EXPECT_EQ(handed_out(), 2 * ourdin::external_burst + 1);
 }
 
 TEST(NavigationHandler, SendsMailAndTelephoneOutsideAndLetsTheRestProceed) {

@@ -85,9 +85,15 @@ class OpenExternalProcess : public ::testing::Test {
     ::SetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_LOG", log_.c_str());
     aside_ = std::make_unique<SystemRundll32Aside>();
     ASSERT_TRUE(aside_->gone());
+    // An hour passes between addresses: these tests hand out more than a
+    // burst, and the limit has tests of its own.
+    previous_clock_ = ourdin::replace_clock_for_tests([now = std::chrono::steady_clock::time_point()]() mutable {
+      return now += std::chrono::hours(1);
+    });
   }
   void TearDown() override {
     if (!in_throwaway_prefix()) return;
+    ourdin::replace_clock_for_tests(std::move(previous_clock_));
     std::error_code ignored;
     fs::remove(own_folder() / L"rundll32.exe", ignored);
     ::SetCurrentDirectoryW(own_folder().c_str());
@@ -123,6 +129,7 @@ class OpenExternalProcess : public ::testing::Test {
   fs::path scratch_;
   fs::path log_;
   std::unique_ptr<SystemRundll32Aside> aside_;
+  ourdin::ExternalClock previous_clock_;
 };
 
 TEST_F(OpenExternalProcess, FakeInProgramFolderReceivesTheAddressAsOneArgument) {
