@@ -1,7 +1,6 @@
 // Starting a program detached, with CreateProcessW and no command interpreter.
 #include <windows.h>
 
-#include <array>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -97,18 +96,6 @@ std::optional<std::wstring> resolve_program(const std::wstring& name) {
   return std::nullopt;
 }
 
-// An inheritable copy of one of our standard handles, for the child.
-win32::UniqueHandle inheritable_std_handle(DWORD which) {
-  HANDLE handle = ::GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return {};
-  HANDLE copy = nullptr;
-  if (!::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0, TRUE,
-                         DUPLICATE_SAME_ACCESS)) {
-    return {};
-  }
-  return win32::UniqueHandle(copy);
-}
-
 }  // namespace
 
 Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) {
@@ -130,18 +117,14 @@ Result<void> spawn_detached(const std::string& program, const std::vector<std::s
   std::u16string line = windows_command_line(win32::to_u16(*wide_program), wide_args);
   std::wstring command_line(line.begin(), line.end());  // CreateProcessW may write into it
 
-  std::array<win32::UniqueHandle, 3> std_handles{inheritable_std_handle(STD_INPUT_HANDLE),
-                                                  inheritable_std_handle(STD_OUTPUT_HANDLE),
-                                                  inheritable_std_handle(STD_ERROR_HANDLE)};
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = std_handles[0].get();
-  startup.hStdOutput = std_handles[1].get();
-  startup.hStdError = std_handles[2].get();
 
+  // No handle is inherited: the child needs none, and inheriting would hand
+  // it every inheritable handle that this process (or a library in it) holds
+  // at that moment. A GUI process has no standard streams to pass on anyway.
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program_path->c_str(), command_line.data(), nullptr, nullptr, TRUE,
+  if (!::CreateProcessW(program_path->c_str(), command_line.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
                         &process)) {
     return last_error("CreateProcessW");

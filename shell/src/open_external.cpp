@@ -5,6 +5,7 @@
 
 #include "cadre/rate_limit.hpp"
 #include "cadre/spawn.hpp"
+#include "command_line_address.hpp"
 
 namespace ourdin {
 namespace {
@@ -38,7 +39,7 @@ void open_external(std::string_view address) {
   // rundll32 runs url.dll's FileProtocolHandler, which opens the address
   // with the handler Windows has registered for its scheme.
   const std::string program = "rundll32";
-  std::vector<std::string> args{"url.dll,FileProtocolHandler", std::string(address)};
+  std::vector<std::string> args{"url.dll,FileProtocolHandler", command_line_safe_address(address)};
 #else
   const std::string program = "xdg-open";
   std::vector<std::string> args{std::string(address)};

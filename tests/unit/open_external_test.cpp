@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "cadre/url.hpp"
+#include "cadre/utf.hpp"
+#include "cadre/win_cmdline.hpp"
 #include "navigation.hpp"
+#include "command_line_address.hpp"
 #include "open_external.hpp"
 #include "support/fake_program.hpp"
 
@@ -28,6 +31,26 @@ TEST(OpenExternal, AcceptsExactlyFourPrefixes) {
       {"about:blank", false}, {"sms:+33", false}, {"callto:x", false},
   };
   for (const auto& [address, accepted] : cases) EXPECT_EQ(ourdin::accepts_external(address), accepted) << address;
+}
+
+// rundll32 passes the rest of its command line on as it is: the address
+// must go there needing neither quotes nor escapes.
+TEST(OpenExternal, AddressesGoOnTheCommandLineUnquoted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"tel:+33 1 23", "tel:+33%201%2023"},
+      {"mailto:a\"b@x.y", "mailto:a%22b@x.y"},
+      {"https://x.example/a\\b?c=\\\"", "https://x.example/a%5Cb?c=%5C%22"},
+      {"mailto:x?body=a\tb", "mailto:x?body=a%09b"},
+      {"https://x.example/100%25?q=%22a%20b%22&r=%5C", "https://x.example/100%25?q=%22a%20b%22&r=%5C"},
+      {"mailto:é€😀&<>^|%PATH%", "mailto:é€😀&<>^|%PATH%"},
+  };
+  const std::u16string verb = u"url.dll,FileProtocolHandler";
+  for (const auto& [address, safe] : cases) {
+    EXPECT_EQ(ourdin::command_line_safe_address(address), safe) << address;
+    const std::u16string wide = cadre::utf8_to_utf16(safe).value();
+    const std::u16string line = cadre::windows_command_line(u"rundll32", std::vector<std::u16string>{verb, wide});
+    EXPECT_EQ(line, u"\"rundll32\" " + verb + u" " + wide) << address;
+  }
 }
 
 struct Call {
@@ -73,7 +96,7 @@ std::vector<Call> opened(std::initializer_list<std::string> addresses) {
   std::vector<Call> calls;
   for (const auto& address : addresses) {
 #ifdef _WIN32
-    calls.push_back({"rundll32", {"url.dll,FileProtocolHandler", address}});
+    calls.push_back({"rundll32", {"url.dll,FileProtocolHandler", ourdin::command_line_safe_address(address)}});
 #else
     calls.push_back({"xdg-open", {address}});
 #endif

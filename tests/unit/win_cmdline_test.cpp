@@ -19,7 +19,8 @@ std::string readable(std::u16string_view text) {
 }
 
 // The oracle itself, on the examples that Microsoft documents for the C
-// runtime's and CommandLineToArgvW's splitting.
+// runtime's and CommandLineToArgvW's splitting, and on runs of quotes, where
+// CommandLineToArgvW and the C runtime differ.
 TEST(CommandLineToArgv, FollowsTheDocumentedExamples) {
   const std::pair<std::u16string, Argv> cases[] = {
       {uR"(p "a b c" d e)", {u"p", u"a b c", u"d", u"e"}},
@@ -27,7 +28,13 @@ TEST(CommandLineToArgv, FollowsTheDocumentedExamples) {
       {uR"(p a\\\b d"e f"g h)", {u"p", uR"(a\\\b)", u"de fg", u"h"}},
       {uR"(p a\\\"b c d)", {u"p", uR"(a\"b)", u"c", u"d"}},
       {uR"(p a\\\\"b c" d e)", {u"p", uR"(a\\b c)", u"d", u"e"}},
-      {uR"(p "a""b" c)", {u"p", u"a\"b", u"c"}},
+      // After "" inside quotes, quoting is over; """ outside is a quote.
+      {uR"(p "a""b" c)", {u"p", u"a\"b c"}},
+      {u"\"p\" \"\"\"\t\\", {u"p", u"\"", u"\\"}},
+      {uR"(p """a b)", {u"p", u"\"a", u"b"}},
+      {uR"(p """"a b)", {u"p", u"\"a b"}},
+      {uR"(p "a\\"" b)", {u"p", uR"(a\")", u"b"}},
+      {uR"(p "a\"" b)", {u"p", u"a\"", u"b"}},
       {uR"("C:\Program Files\x.exe" y)", {uR"(C:\Program Files\x.exe)", u"y"}},
       {u"p\t a  \t", {u"p", u"a"}},
       {u" a", {u"", u"a"}},

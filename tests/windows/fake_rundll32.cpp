@@ -3,9 +3,14 @@
 // OURDIN_FAKE_RUNDLL32_LOG, as UTF-8 texts each followed by a NUL byte. With
 // OURDIN_FAKE_RUNDLL32_LOG_DIR instead, each run writes a file of its own
 // there (named by its process id), so that several runs can be told apart.
+// When OURDIN_FAKE_RUNDLL32_PROBE_HANDLE holds a handle value, one more text
+// says whether that handle is open here on a file: "probe:<file size>", or
+// "probe:none".
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -16,6 +21,15 @@ std::string utf8(const wchar_t* text) {
   std::string result(static_cast<std::size_t>(length), '\0');  // keeps the NUL as separator
   ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
   return result;
+}
+
+std::string probe(const wchar_t* value) {
+  const auto handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10)));
+  LARGE_INTEGER size{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+    return std::string("probe:none") + '\0';
+  }
+  return "probe:" + std::to_string(size.QuadPart) + '\0';
 }
 
 }  // namespace
@@ -41,6 +55,10 @@ int wmain() {
   wchar_t** args = ::CommandLineToArgvW(command_line, &count);
   for (int i = 0; args && i < count; ++i) record += utf8(args[i]);
   if (args) ::LocalFree(args);
+
+  wchar_t handle[32];
+  DWORD length = ::GetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_PROBE_HANDLE", handle, 32);
+  if (length > 0 && length < 32) record += probe(handle);
 
   // Written aside, then renamed, so that the reader never sees half a record.
   std::wstring partial = log + L".partial";

@@ -1,13 +1,17 @@
 // Windows-only behaviour, run under Wine: process creation for the external
 // opener, the known folders and the default window icon.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +19,10 @@
 #include "cadre/icon.hpp"
 #include "cadre/paths.hpp"
 #include "cadre/spawn.hpp"
+#include "cadre/win_cmdline.hpp"
+#include "command_line_address.hpp"
 #include "open_external.hpp"
+#include "support/command_line_to_argv.hpp"
 
 namespace {
 
@@ -132,7 +139,7 @@ class OpenExternalProcess : public ::testing::Test {
   ourdin::ExternalClock previous_clock_;
 };
 
-TEST_F(OpenExternalProcess, FakeInProgramFolderReceivesTheAddressAsOneArgument) {
+TEST_F(OpenExternalProcess, FakeInProgramFolderReceivesTheAddressUnquoted) {
   place_fake_in(own_folder());
   const std::string addresses[] = {
       "https://example.com/chemin?a=1",
@@ -150,9 +157,50 @@ TEST_F(OpenExternalProcess, FakeInProgramFolderReceivesTheAddressAsOneArgument) 
     std::vector<std::string> parts = record(std::chrono::seconds(30));
     ASSERT_EQ(parts.size(), 4u) << address;  // command line, name and two arguments
     EXPECT_EQ(parts[2], "url.dll,FileProtocolHandler") << address;
-    EXPECT_EQ(parts[3], address) << "command line: " << parts[0];
-    EXPECT_EQ(parts[0].rfind("\"rundll32\" url.dll,FileProtocolHandler ", 0), 0u) << parts[0];
+    // What FileProtocolHandler is handed, the raw rest of the line, is the
+    // very argument that splitting gives.
+    const std::string safe = ourdin::command_line_safe_address(address);
+    EXPECT_EQ(parts[3], safe) << "command line: " << parts[0];
+    EXPECT_EQ(parts[0], "\"rundll32\" url.dll,FileProtocolHandler " + safe);
   }
+}
+
+TEST_F(OpenExternalProcess, TheOpenerInheritsNoHandle) {
+  place_fake_in(own_folder());
+  // An inheritable handle on a file of a known size, such as a library of
+  // the program might hold.
+  const fs::path file = scratch_ / "inheritable.bin";
+  std::ofstream(file, std::ios::binary) << std::string(4321, 'x');
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  const std::wstring value = std::to_wstring(reinterpret_cast<std::uintptr_t>(handle));
+  ::SetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_PROBE_HANDLE", value.c_str());
+
+  // The probe sees the handle in a child that does inherit.
+  std::wstring line = L"\"rundll32\" inheriting";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const fs::path fake = own_folder() / L"rundll32.exe";
+  ASSERT_TRUE(::CreateProcessW(fake.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &process));
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  std::vector<std::string> inheriting = record(std::chrono::seconds(30));
+  forget_record();
+
+  ourdin::open_external("https://example.com/");
+  std::vector<std::string> opener = record(std::chrono::seconds(30));
+  ::SetEnvironmentVariableW(L"OURDIN_FAKE_RUNDLL32_PROBE_HANDLE", nullptr);
+  ::CloseHandle(handle);
+
+  ASSERT_FALSE(inheriting.empty());
+  EXPECT_EQ(inheriting.back(), "probe:4321");
+  ASSERT_EQ(opener.size(), 5u);
+  EXPECT_EQ(opener[3], "https://example.com/");
+  EXPECT_EQ(opener[4], "probe:none");
 }
 
 TEST_F(OpenExternalProcess, PlainHttpsAddressIsCopiedUnquoted) {
@@ -196,6 +244,66 @@ TEST_F(OpenExternalProcess, FakeFoundThroughPathWhenNotBesideTheProgram) {
   ::SetEnvironmentVariableW(L"PATH", old_path.c_str());
   ASSERT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts[3], "mailto:a@example.com");
+}
+
+// How the real CommandLineToArgvW splits `line`.
+std::vector<std::u16string> real_split(const std::u16string& line) {
+  int count = 0;
+  wchar_t** args = ::CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.c_str()), &count);
+  std::vector<std::u16string> split;
+  for (int i = 0; args && i < count; ++i) split.emplace_back(reinterpret_cast<const char16_t*>(args[i]));
+  if (args) ::LocalFree(args);
+  return split;
+}
+
+std::string readable(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "<" + std::to_string(static_cast<unsigned>(c)) + ">";
+    }
+  }
+  return out;
+}
+
+// Random texts over the characters that splitting treats specially.
+class RandomText {
+ public:
+  std::u16string operator()(std::size_t max_length) {
+    static const std::u16string alphabet = u"\"\"\"\\\\  \tab,\u00e9\u20ac";
+    std::u16string text;
+    for (std::size_t length = below(max_length + 1); length > 0; --length) text += alphabet[below(alphabet.size())];
+    return text;
+  }
+  std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+ private:
+  std::mt19937 random_{20261214};
+};
+
+TEST(CommandLine, TheBuilderSplitsBackWithTheRealFunction) {
+  RandomText random_text;
+  const std::u16string programs[] = {u"rundll32", uR"(C:\Program Files\x y\z.exe)"};
+  for (int round = 0; round < 50000; ++round) {
+    std::vector<std::u16string> expected{programs[random_text.below(2)]};
+    for (std::size_t n = random_text.below(5); n > 0; --n) expected.push_back(random_text(10));
+    const std::u16string line =
+        cadre::windows_command_line(expected.front(), std::span(expected).subspan(1));
+    ASSERT_EQ(real_split(line), expected) << readable(line);
+  }
+}
+
+// The splitter that the portable tests check the builder with agrees with
+// the real one, on any line, not only on what the builder writes.
+TEST(CommandLine, TheTestModelAgreesWithTheRealFunction) {
+  RandomText random_text;
+  const std::u16string programs[] = {u"p", u"\"p\"", u"\"p q\"x", u"p\\"};
+  for (int round = 0; round < 100000; ++round) {
+    const std::u16string line = programs[random_text.below(4)] + random_text(12);
+    ASSERT_EQ(test_support::command_line_to_argv(line), real_split(line)) << readable(line);
+  }
 }
 
 // The Unix path behind a Windows path, as Wine maps it.

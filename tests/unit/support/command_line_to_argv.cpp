@@ -21,27 +21,33 @@ std::vector<std::u16string> command_line_to_argv(std::u16string_view line) {
     while (i < line.size() && is_blank(line[i])) ++i;
     if (i == line.size()) return argv;
     std::u16string arg;
-    bool in_quotes = false;
-    while (i < line.size() && (in_quotes || !is_blank(line[i]))) {
+    // Outside quotes; inside; or just after a quote that closed them, where
+    // one more quote is a literal one and leaves them closed.
+    enum class Quoting { outside, inside, just_closed } quoting = Quoting::outside;
+    while (i < line.size() && (quoting == Quoting::inside || !is_blank(line[i]))) {
       std::size_t backslashes = 0;
       while (i < line.size() && line[i] == u'\\') {
         ++backslashes;
         ++i;
       }
+      if (backslashes > 0 && quoting == Quoting::just_closed) quoting = Quoting::outside;
       if (i < line.size() && line[i] == u'"') {
         arg.append(backslashes / 2, u'\\');
         if (backslashes % 2 == 1) {
           arg += u'"';
-        } else if (in_quotes && i + 1 < line.size() && line[i + 1] == u'"') {
-          arg += u'"';
-          ++i;
+        } else if (quoting == Quoting::outside) {
+          quoting = Quoting::inside;
+        } else if (quoting == Quoting::inside) {
+          quoting = Quoting::just_closed;
         } else {
-          in_quotes = !in_quotes;
+          arg += u'"';
+          quoting = Quoting::outside;
         }
         ++i;
       } else {
         arg.append(backslashes, u'\\');
-        if (i < line.size() && (in_quotes || !is_blank(line[i]))) arg += line[i++];
+        if (quoting == Quoting::just_closed) quoting = Quoting::outside;
+        if (i < line.size() && (quoting == Quoting::inside || !is_blank(line[i]))) arg += line[i++];
       }
     }
     argv.push_back(std::move(arg));
