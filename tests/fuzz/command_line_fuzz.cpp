@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(test_support::command_line_to_argv(line) == parts, "the line splits back into its arguments");
 
   // The whole input as an address for rundll32, which reads the rest of its
-  // line raw: once made safe, it goes there exactly as it is.
+  // line raw: once made safe, it goes there exactly as it is. (An address
+  // is never empty: it starts with a scheme.)
   const std::string address(reinterpret_cast<const char*>(data), size);
   const std::optional<std::u16string> safe = cadre::utf8_to_utf16(ourdin::command_line_safe_address(address));
-  if (safe && safe->find(u'\0') == std::u16string::npos) {
+  if (!address.empty() && safe && safe->find(u'\0') == std::u16string::npos) {
     const std::u16string verb = u"url.dll,FileProtocolHandler";
     const std::u16string opener = cadre::windows_command_line(u"rundll32", std::vector<std::u16string>{verb, *safe});
     FUZZ_CHECK(opener == u"\"rundll32\" " + verb + u" " + *safe, "the address goes on the line unquoted");
