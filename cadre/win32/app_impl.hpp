@@ -8,16 +8,13 @@
 #include "cadre/app.hpp"
 #include "cadre/bridge/endpoint.hpp"
 #include "cadre/paths.hpp"
+#include "cadre/webview2_origin.hpp"
 #include "handles.hpp"
 
 namespace cadre {
 namespace win32 {
-// The origin the embedded files are served from. An https host under
-// .localhost: a secure context with an ordinary tuple origin (a remote
-// server's CORS rules accept it as they would any site), served through the
-// runtime's request notification on every runtime version, and never sent to
-// the network since every request to it is answered.
-inline constexpr const char* embedded_origin = "https://cadre.localhost";
+// The origin the embedded files are served from.
+inline constexpr const char* embedded_origin = webview2_embedded_origin.data();
 }  // namespace win32
 
 struct App::Impl {
