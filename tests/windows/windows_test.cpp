@@ -101,8 +101,13 @@ class OpenExternalProcess : public ::testing::Test {
   void TearDown() override {
     if (!in_throwaway_prefix()) return;
     ourdin::replace_clock_for_tests(std::move(previous_clock_));
+    // The last fake may still be running from its file, which cannot be
+    // removed until it has ended.
+    const fs::path fake = own_folder() / L"rundll32.exe";
     std::error_code ignored;
-    fs::remove(own_folder() / L"rundll32.exe", ignored);
+    for (int attempt = 0; attempt < 200 && fs::exists(fake); ++attempt) {
+      if (!fs::remove(fake, ignored)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ::SetCurrentDirectoryW(own_folder().c_str());
     aside_.reset();
     fs::remove_all(scratch_, ignored);
