@@ -7,7 +7,27 @@
 namespace cadre::gtk {
 namespace {
 
+// Synchronous XMLHttpRequests of other sites' pages reach the scheme
+// whatever its registration says (asynchronous ones and fetch are stopped
+// by WebKit), so the answer is decided here, from the page the web view
+// shows and the request's Origin header.
+bool allowed(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const gchar* page = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!page) return false;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return embedded_request_allowed(origin ? std::optional<std::string_view>(origin) : std::nullopt, page,
+                                  embedded_origin);
+}
+
 void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
+  if (!allowed(request)) {
+    GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
+                                        "embedded files are served to their own pages only"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
   const auto& files = *static_cast<const EmbeddedFiles*>(user_data);
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
   Response response = serve_embedded(files, uri ? uri : "", embedded_origin);

@@ -179,6 +179,44 @@ TEST(ServeEmbedded, InvalidUtf8InAnHtmlEntryIsReplaced) {
   EXPECT_EQ(r.content_type, "text/html");
 }
 
+TEST(EmbeddedRequestAllowed, OnlyForTheEmbeddedOriginsOwnPages) {
+  const std::string_view origin = "cadre://localhost";
+  const std::optional<std::string_view> none;
+  struct Case {
+    std::optional<std::string_view> origin_header;
+    std::string_view page;
+    bool allowed;
+  };
+  const Case cases[] = {
+      // The launcher, its images, a navigation to it: no Origin header, or
+      // its own.
+      {none, "cadre://localhost/index.html", true},
+      {none, "cadre://localhost", true},
+      {none, "cadre://localhost?x#y", true},
+      {"cadre://localhost", "cadre://localhost/index.html#haut", true},
+      // Another site's page: its images, frames and scripts, and its
+      // requests, which name it.
+      {none, "https://ourdin.fr/app/", false},
+      {"https://ourdin.fr", "https://ourdin.fr/app/", false},
+      // A navigation to the embedded content under way: the page that asks
+      // is still another site's.
+      {"https://ourdin.fr", "cadre://localhost/index.html", false},
+      {"null", "cadre://localhost/index.html", false},
+      {"", "cadre://localhost/index.html", false},
+      // Look-alikes of the embedded origin.
+      {none, "cadre://localhost.example/", false},
+      {none, "cadre://localhost:1/", false},
+      {none, "cadre://localhost@example/", false},
+      {none, "CADRE://localhost/", false},
+      {none, "", false},
+      {"cadre://localhost/", "cadre://localhost/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cadre::embedded_request_allowed(c.origin_header, c.page, origin), c.allowed)
+        << (c.origin_header ? *c.origin_header : "no Origin") << " on " << c.page;
+  }
+}
+
 TEST(PercentDecode, InvalidUtf8BecomesReplacementCharacters) {
   const std::string fffd = "\xEF\xBF\xBD";
   const std::pair<std::string, std::string> cases[] = {

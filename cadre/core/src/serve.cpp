@@ -172,6 +172,14 @@ std::string content_type_for(std::string_view path, std::span<const std::uint8_t
   return sniffed.empty() ? std::string("application/octet-stream") : sniffed;
 }
 
+bool embedded_request_allowed(std::optional<std::string_view> origin_header, std::string_view page,
+                              std::string_view origin) {
+  if (origin_header && *origin_header != origin) return false;
+  // "cadre://localhost" is not the origin of "cadre://localhost.example/".
+  if (page.substr(0, origin.size()) != origin) return false;
+  return page.size() == origin.size() || std::string_view("/?#").find(page[origin.size()]) != std::string_view::npos;
+}
+
 Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url,
                         std::string_view origin) {
   // 1. Cut at the first "?" or "#".

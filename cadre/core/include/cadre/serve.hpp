@@ -1,5 +1,6 @@
 #pragma once
 // Answers the web view's requests for embedded content.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,18 @@ Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url
 // whose name or value holds a line break (which would smuggle in another
 // header) is left out.
 std::string header_block(const Response& response);
+
+// Whether the embedded content answers a request at all. It answers only
+// while the web view's top-level page (`page`, the address it shows, which
+// is the address being loaded as soon as a load starts) is of the embedded
+// `origin`: that covers its own documents, what they ask for and a
+// top-level navigation to them, and leaves out frames, images, scripts and
+// requests of other sites' pages. A request whose Origin header names
+// another origin (`origin_header`, absent when the request has none) is
+// refused too, whatever the page: a page of another site could be asking
+// while the web view is on its way to the embedded content.
+bool embedded_request_allowed(std::optional<std::string_view> origin_header, std::string_view page,
+                              std::string_view origin);
 
 // The lookup key for a candidate path: "/" and "\" separate parts, empty and
 // "." parts are dropped, the rest joined with "/" after a leading "/".
