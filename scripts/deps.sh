@@ -10,12 +10,13 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build pkg-config g++ libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  nlohmann-json3-dev xdg-utils xvfb xauth imagemagick
+  nlohmann-json3-dev xdg-utils xvfb xauth imagemagick dpkg-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool x11-utils dbus-x11 dbus
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
-  nodejs chromium python3
+  nodejs chromium python3 python3-xlib
+  lintian desktop-file-utils appstream man-db weston
 )
 
 bench_packages=(

@@ -2,11 +2,14 @@
 // session bus, so that a second start presents the running window instead of
 // opening the same profile twice.
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib-unix.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
+#include "startup_id.hpp"
 
 namespace cadre {
 
@@ -84,7 +87,9 @@ void on_activate(GApplication*, gpointer user_data) {
   App& app = *static_cast<App*>(user_data);
   App::Impl& impl = app.impl();
   if (impl.set_up) {
-    // A second start: show what is already open.
+    // A second start: show what is already open; presenting the window
+    // completes the second start's startup notification.
+    gtk::adopt_activation_startup_id(impl.application.get());
     for (GtkWindow* window : impl.windows) gtk_window_present(window);
     return;
   }
@@ -98,9 +103,22 @@ void on_activate(GApplication*, gpointer user_data) {
   }
 }
 
+// The end of the session (SIGTERM, SIGHUP) or Ctrl+C in a terminal closes
+// the windows as the user would, so that the web view writes out its profile
+// and the program ends with status 0.
+gboolean on_terminate(gpointer user_data) {
+  auto& impl = *static_cast<App::Impl*>(user_data);
+  const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
+  for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
+  g_application_quit(impl.application.get());
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 Result<App> AppBuilder::build(Context context) {
+  // GTK takes the id out of the environment when it starts.
+  const std::string startup_id = gtk::launch_startup_id();
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return Error{std::string("cannot open display: ") + (display ? display : "")};
@@ -112,12 +130,12 @@ Result<App> AppBuilder::build(Context context) {
 
   std::string id = application_id_for(impl->context.config.identifier);
   const char* app_id = g_application_id_is_valid(id.c_str()) ? id.c_str() : nullptr;
-  impl->application = gtk::GObjectPtr<GApplication>::adopt(g_application_new(app_id, G_APPLICATION_DEFAULT_FLAGS));
+  impl->application = gtk::new_application(app_id, G_APPLICATION_DEFAULT_FLAGS, startup_id);
   GError* error = nullptr;
   if (app_id && !g_application_register(impl->application.get(), nullptr, &error)) {
     // No session bus: run as a plain, non-unique application.
     g_error_free(error);
-    impl->application = gtk::GObjectPtr<GApplication>::adopt(g_application_new(app_id, G_APPLICATION_NON_UNIQUE));
+    impl->application = gtk::new_application(app_id, G_APPLICATION_NON_UNIQUE, startup_id);
   }
   impl->web_context = make_web_context(impl->context);
   return App(std::move(impl));
@@ -126,6 +144,7 @@ Result<App> AppBuilder::build(Context context) {
 void run(App app) {
   GApplication* application = app.impl().application.get();
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &app);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, on_terminate, &app.impl());
   int status = g_application_run(application, 0, nullptr);
   app = App(nullptr);
   std::exit(status);

@@ -253,6 +253,33 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
   return TRUE;
 }
 
+// --- background before the first paint -------------------------------------
+
+// The window's own background (seen until the web view draws) and the web
+// view's (seen until its first page paints) both take `color`. Once the first
+// page has loaded, the web view goes back to the default white under pages,
+// so that later pages without a background of their own look as in a browser.
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer);
+
+void set_first_paint_background(GtkWidget* window, WebKitWebView* view, Rgb color) {
+  const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
+  char css[64];
+  g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", color.red, color.green, color.blue);
+  auto provider = gtk::GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  webkit_web_view_set_background_color(view, &rgba);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
+}
+
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const GdkRGBA white{1.0, 1.0, 1.0, 1.0};
+  webkit_web_view_set_background_color(view, &white);
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed), nullptr);
+}
+
 void connect_downloads_once(App::Impl& app) {
   const char* const key = "cadre-downloads-connected";
   GObject* context = G_OBJECT(app.web_context.get());
@@ -322,6 +349,7 @@ Result<void> WindowBuilder::build() {
                            delete release;
                          });
 
+  if (options_.background) set_first_paint_background(window, view, *options_.background);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);

@@ -26,6 +26,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .inner_size(1280, 800)
       .min_inner_size(900, 600)
       .center()
+      .background_color(launcher_background)
       .disable_drag_drop_handler()
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)

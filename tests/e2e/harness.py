@@ -4,8 +4,9 @@ Each `Session` gives a test:
   * a fresh temporary HOME with every XDG folder inside it, a Downloads
     folder registered in user-dirs.dirs (`session.downloads`), and the
     profile folders (`session.data_home`, `session.cache_home`);
-  * an Xvfb server (1920x1080) with the openbox window manager, and a
-    private D-Bus session bus;
+  * an Xvfb server (1920x1080) with the openbox window manager, or with
+    `wayland=True` a headless weston compositor (1920x1080) and no X
+    display at all; and a private D-Bus session bus;
   * a fake `xdg-open` first on PATH that appends each call's arguments
     (one JSON list per line) to `session.opened_log`; `session.opened()`
     reads them back;
@@ -100,10 +101,11 @@ class Program:
 
 
 class Session:
-    def __init__(self, wm=True, standin=True):
+    def __init__(self, wm=True, standin=True, wayland=False):
         self.exe = os.environ["OURDIN_EXE"]
         self.port = int(os.environ["OURDIN_STANDIN_PORT"])
         self.wm = wm
+        self.wayland = wayland
         self.with_standin = standin
         self.programs = []
         self.background = []
@@ -148,7 +150,10 @@ class Session:
             "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
         }
         try:
-            self._start_x()
+            if self.wayland:
+                self._start_weston()
+            else:
+                self._start_x()
             self._start_bus()
             if self.with_standin:
                 self.standin = StandIn(self.port)
@@ -178,6 +183,24 @@ class Session:
                                   preexec_fn=_die_with_parent)
             self.background.append(wm)
             wait_for(lambda: self._wm_ready(), 15, what="the window manager")
+
+    def _start_weston(self):
+        socket = "wayland-ourdin"
+        self.weston_log = os.path.join(self.root, "weston.log")
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--shell=kiosk-shell.so", "--no-config",
+             "--idle-time=0", "--width=1920", "--height=1080", f"--socket={socket}",
+             f"--log={self.weston_log}"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
+        self.background.append(weston)
+        self.env["WAYLAND_DISPLAY"] = socket
+        self.env["GDK_BACKEND"] = "wayland"
+        wait_for(lambda: weston.poll() is not None or subprocess.run(
+                     ["weston-info"], env=self.env, capture_output=True).returncode == 0,
+                 15, what="the compositor")
+        if weston.poll() is not None:
+            raise RuntimeError("weston did not start")
 
     def _wm_ready(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cadre/url.hpp"
 #include "download.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +54,7 @@ class DownloadFolder : public ::testing::Test {
     std::ofstream(folder_ / utf8_path(name), std::ios::binary) << "before:" << name;
   }
   void expect_untouched(const std::string& name) {
-    std::ifstream in(folder_ / utf8_path(name), std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "before:" + name);
+    EXPECT_EQ(test_support::read_text(folder_ / utf8_path(name)), "before:" + name);
   }
 
   // Asks `handler` for a destination; the chosen name, or nothing when refused.

@@ -7,23 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/files.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes read_source_file(const char* relative) {
-  const auto path = std::filesystem::path(OURDIN_SOURCE_DIR) / relative;
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Bytes bytes;
-  bytes.reserve(text.size());
-  for (char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
-  return bytes;
+  return test_support::read_bytes(std::filesystem::path(OURDIN_SOURCE_DIR) / relative);
 }
 
 std::uint32_t be32(const Bytes& b, std::size_t at) {

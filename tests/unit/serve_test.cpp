@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <regex>
@@ -16,6 +15,8 @@
 #include "build_config.hpp"
 #include "cadre/embedded.hpp"
 #include "cadre/serve.hpp"
+#include "config.hpp"
+#include "support/files.hpp"
 
 const cadre::EmbeddedFiles& ourdin_assets();
 
@@ -253,12 +254,6 @@ TEST(NormalizeAssetKey, SeparatesOnBothSlashesAndDropsEmptyAndDotParts) {
   }
 }
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(ProgramAssets, HoldTheLauncherPageAndItsTwoImages) {
   std::vector<std::string> keys;
   for (const cadre::EmbeddedFile& file : ourdin_assets().files()) keys.emplace_back(file.key);
@@ -269,7 +264,7 @@ TEST(ProgramAssets, HoldTheLauncherPageAndItsTwoImages) {
   for (const std::string& key : keys) {
     auto bytes = ourdin_assets().lookup(key);
     ASSERT_TRUE(bytes) << key;
-    EXPECT_EQ(*bytes, read_bytes(stage / key.substr(1))) << key;
+    EXPECT_EQ(*bytes, test_support::read_bytes(stage / key.substr(1))) << key;
   }
 }
 
@@ -290,6 +285,21 @@ TEST(ProgramAssets, LauncherPageCarriesTheBuiltInAddress) {
             std::string::npos);
   EXPECT_FALSE(std::regex_search(text, std::regex("@[A-Za-z0-9_]+@")))
       << "a build variable was left unreplaced";
+}
+
+// The main window shows this colour until the page paints: any other would
+// flash at every start.
+TEST(ProgramAssets, WindowBackgroundIsTheLauncherPagesOwn) {
+  auto page = ourdin_assets().lookup("/index.html");
+  ASSERT_TRUE(page);
+  const std::string text = text_of(*page);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(text, match, std::regex(R"(body\{[^}]*background:(?:[^;}]*[ ,])?#([0-9a-fA-F]{6})\s*[;}])")))
+      << "no background colour on the page's body";
+  const unsigned long page_colour = std::stoul(match[1].str(), nullptr, 16);
+  const cadre::Rgb window = ourdin::launcher_background;
+  EXPECT_EQ(page_colour, (static_cast<unsigned long>(window.red) << 16) |
+                             (static_cast<unsigned long>(window.green) << 8) | window.blue);
 }
 
 TEST(ProgramAssets, ServedAsTheProgramServesThem) {

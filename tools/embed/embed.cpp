@@ -82,7 +82,11 @@ int main(int argc, char** argv) {
         throw std::runtime_error(file.string() + " is not inside " + root.string());
       }
       const std::vector<std::uint8_t> content = read_file(file);
-      entries.push_back({"/" + relative.generic_string(), compress(content), content.size()});
+      // Appended rather than `"/" + path`: GCC 12 at -O3 reports a false
+      // overlapping copy (-Wrestrict) in that operator+ (its bug 105651).
+      std::string key = "/";
+      key += relative.generic_string();
+      entries.push_back({std::move(key), compress(content), content.size()});
     }
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.key < b.key; });
     for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -10,7 +10,8 @@ settle into the still pose for the end of the cycle.
 Outputs (all committed, so the build never runs this):
   lanceur/logo.png, lanceur/logo-anime.gif,
   shell/icons/32x32.png, shell/icons/128x128.png, shell/icons/128x128@2x.png,
-  shell/icons/icon.ico
+  shell/icons/icon.ico,
+  shell/linux/icons/NxN.png for the hicolor theme (16 to 512 px)
 
 Run with Debian's python (it needs python3-pil):  /usr/bin/python3 generate_images.py
 The same inputs always give the same bytes: there is no randomness and the PNG,
@@ -640,6 +641,11 @@ ACCENT_TOP = (0x33, 0x8a, 0xc4)
 ACCENT_BOTTOM = (0x1f, 0x6b, 0x9f)
 
 
+# The sizes a Linux desktop looks for in the hicolor icon theme; the Windows
+# and window icons are taken from the same drawings.
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
 def icon_image(size):
     supersample = max(4, min(32, 2048 // size))
     big = size * supersample
@@ -718,7 +724,7 @@ def main():
     write("lanceur/logo-anime.gif", gif)
 
     icons = {}
-    for size in (16, 24, 32, 48, 64, 128, 256):
+    for size in HICOLOR_SIZES:
         image = icon_image(size)
         data = encode_png(image, with_colour_info=False)
         verify_png(data, image)
@@ -727,6 +733,8 @@ def main():
     write("shell/icons/128x128.png", icons[128])
     write("shell/icons/128x128@2x.png", icons[256])
     write("shell/icons/icon.ico", encode_ico([(s, icons[s]) for s in (16, 24, 32, 48, 64, 256)]))
+    for size in HICOLOR_SIZES:
+        write("shell/linux/icons/%dx%d.png" % (size, size), icons[size])
     return 0
 
 

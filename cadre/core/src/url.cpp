@@ -511,7 +511,16 @@ std::string serialize(const Record& url) {
       out += "@";
     }
     out += *url.host;
+#if defined(__GNUC__) && !defined(__clang__)
+    // GCC 12 reports an overlapping copy inside `":" + std::string&&` once
+    // inlined at -O3, where there is none (its bug 105651).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     if (url.port) out += ":" + std::to_string(*url.port);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   if (url.opaque) {
     out += url.opaque_path;

@@ -23,6 +23,10 @@ WindowBuilder& WindowBuilder::center() {
   options_.center = true;
   return *this;
 }
+WindowBuilder& WindowBuilder::background_color(Rgb color) {
+  options_.background = color;
+  return *this;
+}
 WindowBuilder& WindowBuilder::disable_drag_drop_handler() {
   options_.drag_drop_handler = false;
   return *this;

@@ -1,6 +1,7 @@
 #pragma once
 // A window holding one web view, built by a builder, with the web view's
 // navigation, new-window and download hooks.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,13 @@ struct LogicalSize {
 struct LogicalPosition {
   double x = 0;
   double y = 0;
+};
+
+// An opaque colour, 8 bits a channel.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
 };
 
 struct NewWindowFeatures {
@@ -61,6 +69,10 @@ class WindowBuilder {
   WindowBuilder& inner_size(double width, double height);
   WindowBuilder& min_inner_size(double width, double height);
   WindowBuilder& center();
+  // What the window shows from the moment it maps until its first page
+  // paints, in place of the theme's background: the first page's own
+  // background colour avoids a flash of another colour at every start.
+  WindowBuilder& background_color(Rgb color);
   // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
   WindowBuilder& disable_drag_drop_handler();
   WindowBuilder& on_navigation(NavigationHook hook);
@@ -77,6 +89,7 @@ class WindowBuilder {
     LogicalSize inner_size{800, 600};
     std::optional<LogicalSize> min_inner_size;
     bool center = false;
+    std::optional<Rgb> background;
     bool drag_drop_handler = true;
     NavigationHook navigation;
     NewWindowHook new_window;

@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""Builds the Debian package of a build folder and checks it as a packager would.
+
+  check_package.py BUILD_DIR IDENTIFIER VERSION
+
+Runs cpack into a temporary folder, then lintian (no error or warning may be
+reported; lintian's own overrides, with their reasons, are the only way to
+accept one), desktop-file-validate and appstreamcli validate on the files
+the package holds, and checks its control fields and unpacked tree: the
+exact file list, a stripped and hardened program, icons of the size their
+folder says, a man page that renders without warnings, and texts that agree
+with each other.
+"""
+
+import configparser
+import gzip
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+from PIL import Image
+
+from check_hardening import missing_hardening
+
+BUILD_DIR, IDENTIFIER, VERSION = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+
+def run(*command, check=True, env=None):
+    result = subprocess.run(command, capture_output=True, text=True, env=env)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} failed ({result.returncode}):\n"
+                             f"{result.stdout}{result.stderr}")
+    return result
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.TemporaryDirectory(prefix="ourdin-package-")
+        out = os.path.join(cls.workdir.name, "out")
+        run("cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", out)
+        debs = [f for f in os.listdir(out) if f.endswith(".deb")]
+        if len(debs) != 1:
+            raise AssertionError(f"expected one package, found {debs}")
+        cls.deb = os.path.join(out, debs[0])
+        cls.root = os.path.join(cls.workdir.name, "root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+        cls.fields = {}
+        for line in run("dpkg-deb", "-f", cls.deb).stdout.splitlines():
+            if line and not line[0].isspace():
+                name, _, value = line.partition(":")
+                cls.fields[name] = value.strip()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.workdir.cleanup()
+
+    def path(self, relative):
+        return os.path.join(self.root, relative.lstrip("/"))
+
+    def test_lintian_reports_nothing_above_information(self):
+        result = run("lintian", "--fail-on", "error,warning", "--display-info", self.deb, check=False)
+        reported = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
+        self.assertEqual(reported, [], result.stdout)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_desktop_entry_and_metainfo_validate(self):
+        desktop = self.path(f"/usr/share/applications/{IDENTIFIER}.desktop")
+        result = run("desktop-file-validate", desktop, check=False)
+        self.assertEqual((result.returncode, result.stdout.strip()), (0, ""), result.stdout + result.stderr)
+        metainfo = self.path(f"/usr/share/metainfo/{IDENTIFIER}.metainfo.xml")
+        result = run("appstreamcli", "validate", "--no-net", "--pedantic", metainfo, check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_tree_holds_exactly_the_program_and_its_files(self):
+        files = set()
+        for folder, _, names in os.walk(self.root):
+            for name in names:
+                files.add("/" + os.path.relpath(os.path.join(folder, name), self.root))
+        expected = {
+            "/usr/bin/ourdin",
+            f"/usr/share/applications/{IDENTIFIER}.desktop",
+            f"/usr/share/metainfo/{IDENTIFIER}.metainfo.xml",
+            "/usr/share/man/man1/ourdin.1.gz",
+            "/usr/share/doc/ourdin/copyright",
+            "/usr/share/doc/ourdin/changelog.gz",
+        } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{IDENTIFIER}.png" for n in ICON_SIZES}
+        self.assertEqual(files, expected)
+        for size in ICON_SIZES:
+            with Image.open(self.path(f"/usr/share/icons/hicolor/{size}x{size}/apps/{IDENTIFIER}.png")) as icon:
+                self.assertEqual((icon.format, icon.size, icon.mode), ("PNG", (size, size), "RGBA"))
+
+    def test_program_is_stripped_and_hardened(self):
+        program = self.path("/usr/bin/ourdin")
+        self.assertTrue(os.access(program, os.X_OK))
+        sections = run("readelf", "-SW", program).stdout
+        for section in (".symtab", ".debug_info", ".debug_line"):
+            self.assertNotIn(f" {section} ", sections)
+        self.assertEqual(missing_hardening(program, fortify=True), [])
+
+    def test_control_fields(self):
+        self.assertEqual(self.fields["Package"], "ourdin")
+        self.assertEqual(self.fields["Version"], VERSION)
+        self.assertRegex(self.fields["Maintainer"], r"^[^<>@]+ <[^<>@\s]+@[^<>@\s]+\.[a-z]+>$")
+        self.assertRegex(self.fields["Homepage"], r"^https://")
+        self.assertEqual(self.fields["Section"], "graphics")
+        # Computed from the program: versioned, with the C and C++ runtimes.
+        depends = {}
+        for item in self.fields["Depends"].split(","):
+            match = re.fullmatch(r"\s*([a-z0-9.+-]+)(?:\s*\((.*)\))?\s*", item)
+            self.assertIsNotNone(match, item)
+            depends[match.group(1)] = match.group(2)
+        self.assertIn("xdg-utils", depends)
+        for library in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libbrotli1"):
+            self.assertRegex(depends.get(library) or "", r"^>= ", f"{library} in {depends}")
+
+    def test_desktop_entry(self):
+        entry = configparser.ConfigParser(interpolation=None, strict=True)
+        entry.optionxform = str
+        entry.read(self.path(f"/usr/share/applications/{IDENTIFIER}.desktop"), encoding="utf-8")
+        group = entry["Desktop Entry"]
+        self.assertEqual(group["Exec"], "ourdin")
+        self.assertEqual(group["Icon"], IDENTIFIER)
+        self.assertEqual(group["StartupNotify"], "true")
+        # The class of the window the program maps, as X and Wayland see it.
+        self.assertEqual(group["StartupWMClass"], "ourdin")
+        for key in ("GenericName", "Comment", "Keywords"):
+            self.assertTrue(group.get(key), key)
+            self.assertTrue(group.get(f"{key}[fr]"), f"{key}[fr]")
+            self.assertNotEqual(group[key], group[f"{key}[fr]"], key)
+
+    def test_metainfo_names_the_package_contents(self):
+        component = ET.parse(self.path(f"/usr/share/metainfo/{IDENTIFIER}.metainfo.xml")).getroot()
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        self.assertEqual(component.findtext("id"), IDENTIFIER)
+        self.assertEqual(component.findtext("launchable[@type='desktop-id']"), f"{IDENTIFIER}.desktop")
+        self.assertEqual(component.findtext("provides/binary"), "ourdin")
+        self.assertEqual(component.findtext("url[@type='homepage']"), self.fields["Homepage"])
+        self.assertEqual(component.find("releases/release").get("version"), VERSION)
+        self.assertIsNotNone(component.find("content_rating"))
+        languages = {p.get(lang) for p in component.findall("description/p")}
+        self.assertEqual(languages, {None, "fr"})
+
+    def test_man_page_renders_and_tells_where_files_are(self):
+        page = self.path("/usr/share/man/man1/ourdin.1.gz")
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        result = run("man", "--warnings", "-l", page, env=env)
+        self.assertEqual(result.stderr.strip(), "")
+        text = result.stdout
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT"):
+            self.assertRegex(text, rf"(?m)^{heading}$")
+        self.assertIn(f"$XDG_DATA_HOME/{IDENTIFIER}/", text)
+        self.assertIn(f"$XDG_CACHE_HOME/{IDENTIFIER}/", text)
+
+    def test_copyright_and_changelog(self):
+        with open(self.path("/usr/share/doc/ourdin/copyright"), encoding="utf-8") as f:
+            copyright_text = f.read()
+        self.assertRegex(copyright_text, r"(?m)^Copyright: \d{4} Ourdin$")
+        self.assertIn("All rights reserved", copyright_text)
+        changelog = os.path.join(self.workdir.name, "changelog")
+        with gzip.open(self.path("/usr/share/doc/ourdin/changelog.gz")) as src, open(changelog, "wb") as dst:
+            dst.write(src.read())
+        self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip(), VERSION)
+        self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Maintainer").stdout.strip(),
+                         self.fields["Maintainer"])
+
+
+if __name__ == "__main__":
+    if BUILD_DIR is None:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        sys.exit(2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
