@@ -64,9 +64,11 @@ bool anything_at(const fs::path& path) {
 bool create_file(const fs::path& path) { return static_cast<bool>(std::ofstream(path, std::ios::binary)); }
 
 // What may already be in the folder, from the names the requests will ask
-// for: the name itself, its partial file, a few numbered names, a folder.
+// for: the name itself, its partial file, a few numbered names, a folder;
+// and for the first name, enough numbered names for the folder to be listed.
 void populate(const fs::path& folder, std::uint8_t what, const std::vector<std::string>& names) {
   for (const std::string& requested : names) {
+    const bool first = &requested == &names.front();
     const std::string name = ourdin::safe_file_name(requested);
     const ourdin::file_name_parts parts = ourdin::split_file_name(name);
     const std::string partial(ourdin::partial_download_suffix);
@@ -78,8 +80,8 @@ void populate(const fs::path& folder, std::uint8_t what, const std::vector<std::
       std::error_code ignored;
       fs::create_directory(folder / path_of(ourdin::numbered_file_name(parts, 4)), ignored);
     }
-    if (what & 0x20) {
-      for (int n = 5; n <= 40; ++n) create_file(folder / path_of(ourdin::numbered_file_name(parts, n)));
+    if ((what & 0x20) && first) {
+      for (int n = 5; n <= 24; ++n) create_file(folder / path_of(ourdin::numbered_file_name(parts, n)));
     }
   }
 }
