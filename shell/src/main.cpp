@@ -11,6 +11,7 @@
 #include "context.hpp"
 #include "download.hpp"
 #include "navigation.hpp"
+#include "window_texts.hpp"
 
 namespace ourdin {
 namespace {
@@ -28,9 +29,11 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .center()
       .background_color(launcher_background)
       .disable_drag_drop_handler()
+      .stopped_page(stopped_page())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
+      .download_notices(download_notice_texts())
       .build();
 }
 

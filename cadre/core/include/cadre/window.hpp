@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/download_notices.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
 
@@ -28,6 +29,19 @@ struct Rgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
+};
+
+// What the window shows when its page keeps failing and it has stopped
+// reloading it: a title, a message and one button that starts over from the
+// first page, in the application's language and colours.
+struct StoppedPage {
+  std::string language = "en";
+  std::string title = "The page stopped working";
+  std::string message = "The page stopped working several times in a row.";
+  std::string restart = "Reload";
+  Rgb background{0xff, 0xff, 0xff};
+  Rgb text{0x20, 0x20, 0x20};
+  Rgb accent{0x1a, 0x5f, 0xb4};  // the button's colour; its label is white
 };
 
 struct NewWindowFeatures {
@@ -75,9 +89,17 @@ class WindowBuilder {
   WindowBuilder& background_color(Rgb color);
   // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
   WindowBuilder& disable_drag_drop_handler();
+  // The texts and colours of the page shown once the window stops reloading
+  // a failing page (see cadre/stopped_page.hpp); English and plain by default.
+  WindowBuilder& stopped_page(StoppedPage page);
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
+  // Tells the user, through the desktop's notifications, when a download
+  // the download hook let go on has finished or failed (grouped when they
+  // come in bursts); nothing is shown where the desktop has no notification
+  // service. Off unless asked for.
+  WindowBuilder& download_notices(DownloadNoticeTexts texts);
 
   // Creates and shows the window; the shell owns it from then on.
   Result<void> build();
@@ -91,9 +113,11 @@ class WindowBuilder {
     bool center = false;
     std::optional<Rgb> background;
     bool drag_drop_handler = true;
+    StoppedPage stopped_page;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
+    std::optional<DownloadNoticeTexts> download_notices;
   };
 
  private:
