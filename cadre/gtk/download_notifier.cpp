@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "cadre/spawn.hpp"
 #include "gobject_ptr.hpp"
 
 namespace cadre::gtk {
@@ -14,7 +15,7 @@ constexpr const char* object_path = "/org/freedesktop/Notifications";
 constexpr const char* show_action = "show";
 
 // Shows `file` selected in the file manager; where no file manager answers
-// for that, opens its folder with the folder's default handler.
+// for that, opens its folder with the desktop's opener.
 void reveal(GDBusConnection* bus, const std::filesystem::path& file) {
   auto gfile = GObjectPtr<GFile>::adopt(g_file_new_for_path(file.c_str()));
   GCharPtr uri(g_file_get_uri(gfile.get()));
@@ -34,7 +35,7 @@ void reveal(GDBusConnection* bus, const std::filesystem::path& file) {
         }
         auto dir = GObjectPtr<GFile>::adopt(g_file_new_for_path(folder_path->c_str()));
         GCharPtr dir_uri(g_file_get_uri(dir.get()));
-        g_app_info_launch_default_for_uri(dir_uri.get(), nullptr, nullptr);
+        (void)spawn_detached("xdg-open", {dir_uri.get()});
       },
       folder);
 }

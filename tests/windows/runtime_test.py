@@ -462,9 +462,11 @@ def case_process_failure(options, prefix):
     check.assertEqual(len(failed), 6, run.dump())
 
     def loaded_after(failure):
-        index = run.events.index(failure)
-        later = [e for e in run.events[index + 1:] if e["event"] in ("document-loaded", "step")]
-        return later[0]["uri"] if later and later[0]["event"] == "document-loaded" else None
+        """The first document loaded after `failure` and before the next one."""
+        start = run.events.index(failure)
+        end = run.events.index(failed[failed.index(failure) + 1]) if failure is not failed[-1] else None
+        loaded = [e["uri"] for e in run.events[start + 1:end] if e["event"] == "document-loaded"]
+        return loaded[0] if loaded else None
 
     check.assertEqual(loaded_after(failed[0]), address, "the page was not loaded again after its render process exited")
     check.assertEqual(run.all("window")[0]["process_windows"], ["Ourdin"])
