@@ -114,8 +114,11 @@ class GioNotifier final : public DownloadNotifier, public std::enable_shared_fro
 
   void connected(GObjectPtr<GDBusConnection> bus) {
     bus_ = std::move(bus);
+    // From any sender: matching the service's well-known name drops its
+    // signals with this GLib. A forged signal can do no more than show the
+    // folder of a file this program announced.
     subscriptions_.push_back(g_dbus_connection_signal_subscribe(
-        bus_.get(), service, service, "ActionInvoked", object_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        bus_.get(), nullptr, service, "ActionInvoked", object_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
             gpointer data) {
           std::shared_ptr<GioNotifier> self = lock(data);
@@ -131,7 +134,7 @@ class GioNotifier final : public DownloadNotifier, public std::enable_shared_fro
         },
         weak_self(), free_weak));
     subscriptions_.push_back(g_dbus_connection_signal_subscribe(
-        bus_.get(), service, service, "NotificationClosed", object_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        bus_.get(), nullptr, service, "NotificationClosed", object_path, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
             gpointer data) {
           std::shared_ptr<GioNotifier> self = lock(data);
