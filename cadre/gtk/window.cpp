@@ -116,8 +116,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
       break;
     case RecoveryAction::give_up:
       state->stopped_page_shown = true;
-      webkit_web_view_load_html(view, state->stopped_page_html.c_str(),
-                                (std::string(embedded_origin) + std::string(stopped_page_path)).c_str());
+      webkit_web_view_load_uri(view, (std::string(embedded_origin) + std::string(stopped_page_path)).c_str());
       break;
   }
 }
@@ -356,6 +355,8 @@ Result<void> WindowBuilder::build() {
       std::make_shared<const Hooks>(Hooks{options_.navigation, options_.new_window, options_.download}),
       options_.label, &app, first_page, RenderRecovery{}, stopped_page_html(options_.stopped_page, first_page), false, nullptr};
   if (options_.download_notices) state->notifier = gtk::DownloadNotifier::create(*options_.download_notices);
+  // The embedded-files scheme answers the stopped page's address with it.
+  g_object_set_data(G_OBJECT(view), gtk::stopped_page_key, &state->stopped_page_html);
   g_object_set_data_full(G_OBJECT(view), window_state_key, state,
                          [](gpointer p) { delete static_cast<WindowState*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
