@@ -458,30 +458,28 @@ def case_process_failure(options, prefix):
                           "process-failed render-exited\nwindow\n" + "process-failed render-exited\n" * 4 +
                           "navigate {origin}/index.html\nprocess-failed render-exited\nwindow\nclose\n")
     address, origin = launcher(run)
-    failed = run.all("process-failed")
-    check.assertEqual(len(failed), 6, run.dump())
-
-    def loaded_after(failure):
-        """The first document loaded after `failure` and before the next one."""
-        start = run.events.index(failure)
-        end = run.events.index(failed[failed.index(failure) + 1]) if failure is not failed[-1] else None
-        loaded = [e["uri"] for e in run.events[start + 1:end] if e["event"] == "document-loaded"]
-        return loaded[0] if loaded else None
-
-    check.assertEqual(loaded_after(failed[0]), address, "the page was not loaded again after its render process exited")
+    positions = [i for i, e in enumerate(run.events) if e["event"] == "process-failed"]
+    check.assertEqual(len(positions), 6, run.dump())
+    # What the program did at once about each failure (the loads themselves
+    # come later, while the scenario goes on).
+    reactions = [run.events[i + 1] for i in positions]
+    stopped = origin + "/.cadre/stopped"
+    check.assertEqual([(r["event"], r.get("uri")) for r in reactions],
+                      [("reload", None)] * 3 + [("navigate-called", address), ("navigate-called", stopped),
+                                                ("reload", None)],
+                      run.dump())
+    check.assertTrue([e for e in run.events[positions[0]:] if e["event"] == "document-loaded" and e["uri"] == address],
+                     "the page was not loaded again after its render process exited")
     check.assertEqual(run.all("window")[0]["process_windows"], ["Ourdin"])
-    stopped = loaded_after(failed[4])
-    check.assertIsNotNone(stopped, f"nothing shown after the fifth failure:\n{run.dump()}")
-    check.assertTrue(stopped.startswith(origin + "/") and stopped != address, stopped)
     resource, body = served(run, stopped)
     check.assertEqual(resource["status"], 200)
+    check.assertTrue((header(resource, "Content-Type") or "").startswith("text/html"))
     page = body.decode("utf-8")
     for text in ('lang="fr"', "La page a cessé de fonctionner", ">Recharger</button>", "background:#0b0b0c",
                  f'location.replace("{address}")'):
         check.assertIn(text, page)
-    # The button's navigation to the launcher is a fresh start: the next
-    # failure reloads again instead of showing the stopped page.
-    check.assertEqual(loaded_after(failed[5]), address, run.dump())
+    # The sixth failure comes after the button's navigation to the launcher:
+    # a fresh start, so the page is reloaded instead of stopped again.
     check.assertEqual(run.all("window")[-1]["process_windows"], ["Ourdin"])
     ended_cleanly(run)
 
