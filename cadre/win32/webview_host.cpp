@@ -23,6 +23,7 @@
 #include "com.hpp"
 #include "download_notifier.hpp"
 #include "handles.hpp"
+#include "timer.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
 #include "webview_creation.hpp"
@@ -383,9 +384,12 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
       // Every web view of the environment is gone with it: the runtime's
       // documentation asks the host to create them again. When that keeps
       // happening, something is wrong that another try will not mend.
-      if (std::shared_ptr<State> shared = state.self.lock();
-          shared && state.recreations.allow(RecreationLimit::Clock::now())) {
-        recreate_webview(shared);
+      // It is done once this notification has returned, since it closes
+      // the controller that raised it.
+      if (state.recreations.allow(RecreationLimit::Clock::now())) {
+        run_after(std::chrono::milliseconds(0), [weak = state.self] {
+          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) recreate_webview(alive);
+        });
         break;
       }
       fatal("The web view stopped", "the WebView2 browser process ended");
