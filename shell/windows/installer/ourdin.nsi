@@ -48,7 +48,7 @@ ShowInstDetails hide
 ShowUninstDetails hide
 
 !ifdef SIGN
-  !uninstfinalize '${SIGN} "%1"'
+  !uninstfinalize `${SIGN} "%1"`
 !endif
 
 !include MUI2.nsh

@@ -63,11 +63,10 @@ class Context:
     def make_setup(self, name, version=None, program=None, **extra):
         """A setup made from the same script, with another version, program
         or further definitions."""
-        replaced = {"VERSION": version, "PROGRAM": program}
-        defines = [d for d in self.build["defines"]
-                   if not any(d.startswith(f"-D{n}=") for n, v in replaced.items() if v is not None)]
-        defines += [f"-D{n}={v}" for n, v in replaced.items() if v is not None]
-        defines += [f"-D{n}={v}" for n, v in extra.items()]
+        replaced = {"VERSION": version, "PROGRAM": program, **extra}
+        replaced = {n: v for n, v in replaced.items() if v is not None}
+        defines = [d for d in self.build["defines"] if not any(d.startswith(f"-D{n}=") for n in replaced)]
+        defines += [f"-D{n}={v}" for n, v in replaced.items()]
         output = self.scratch / name
         subprocess.run([self.build["makensis"], "-V1", "-NOCD", "-INPUTCHARSET", "UTF8", *defines,
                         f"-DOUTFILE={output}", self.build["script"]], check=True)
@@ -148,7 +147,8 @@ def read_shortcut(path):
             count = struct.unpack_from("<H", data, offset)[0]
             width = 2 if unicode else 1
             text = data[offset + 2:offset + 2 + count * width]
-            link[name] = text.decode("utf-16-le" if unicode else "latin-1")
+            # Wine counts the terminating NUL too.
+            link[name] = text.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
             offset += 2 + count * width
     link["app_id"] = None
     while offset + 8 <= len(data):
@@ -166,6 +166,42 @@ def read_shortcut(path):
                     link["app_id"] = block[value + 13:value + 13 + 2 * length].decode("utf-16-le").rstrip("\0")
         offset += size
     return link
+
+
+def icon_images(ico):
+    """The images of a .ico file, as bytes."""
+    data = Path(ico).read_bytes()
+    count = struct.unpack_from("<H", data, 4)[0]
+    images = []
+    for entry in range(count):
+        size, offset = struct.unpack_from("<II", data, 6 + 16 * entry + 8)
+        images.append(data[offset:offset + size])
+    return images
+
+
+def carries_icon_and_version(path, ico, version):
+    """The executable's icon images are the .ico's, and its version block
+    names Ourdin and `version`."""
+    import pefile
+    pe = pefile.PE(str(path))
+    icons = []
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id == pefile.RESOURCE_TYPE["RT_ICON"]:
+            for entry in kind.directory.entries:
+                for language in entry.directory.entries:
+                    icons.append(pe.get_data(language.data.struct.OffsetToData, language.data.struct.Size))
+    check.assertEqual(sorted(icons), sorted(icon_images(ico)), f"{path.name}: not the program's icon")
+    strings = {}
+    for info in pe.FileInfo[0]:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    check.assertEqual((strings.get("ProductName"), strings.get("CompanyName"), strings.get("ProductVersion"),
+                       strings.get("FileVersion")), ("Ourdin", "Ourdin", version, version), path.name)
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    numbers = [int(n) for n in version.split(".")] + [0]
+    check.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS),
+                      (numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3]), path.name)
 
 
 def run_installed(context, program, scenario="window\nclose\n", environment=None):
@@ -244,6 +280,8 @@ def case_install(context):
     with Runtime(context.prefix, context.options.runtime):
         check.assertEqual(context.install(context.build["setup"]), 0, "the silent setup failed")
         installed_as_expected(context, context.user_folder, context.options.version)
+        for executable in (Path(context.build["setup"]), context.user_folder / "Uninstall.exe"):
+            carries_icon_and_version(executable, context.build_define("ICON"), context.options.version)
         run = run_installed(context, context.user_folder / "ourdin.exe", environment={"WINEDEBUG": "fixme+shell"})
     address, _ = launcher(run)
     check.assertTrue(address.endswith("/index.html"), address)
@@ -297,7 +335,8 @@ def case_upgrade(context):
 def case_existing_folder(context):
     """Installed with /D= into a folder of the user's: the uninstaller
     removes its own files only and leaves the folder and the user's file."""
-    folder = context.prefix.user_dir / "Documents" / "Mes modèles"
+    # /D= takes no quotes, so no space in the test's folder.
+    folder = context.prefix.user_dir / "Documents" / "modèles"
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "veste.txt").write_text("the user's own file")
     try:
