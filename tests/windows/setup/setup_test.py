@@ -48,6 +48,11 @@ class Context:
         self.desktop = self.prefix.user_dir / "Desktop" / "Ourdin.lnk"
         self.profile = self.prefix.local_app_data / options.identifier
         self.key = "HKEY_CURRENT_USER\\" + UNINSTALL_KEY + options.identifier
+        self.machine_folder = self.prefix.root / "drive_c" / "Program Files" / "Ourdin"
+        self.machine_key = "HKEY_LOCAL_MACHINE\\" + UNINSTALL_KEY + options.identifier
+        self.machine_start_menu = self.prefix.root / "drive_c" / "ProgramData" / "Microsoft" / "Windows" \
+            / "Start Menu" / "Programs" / "Ourdin.lnk"
+        self.machine_desktop = self.prefix.root / "drive_c" / "users" / "Public" / "Desktop" / "Ourdin.lnk"
         self.environment = dict(os.environ, WINEDLLOVERRIDES=os.environ.get("WINEDLLOVERRIDES", "") +
                                 ";winemenubuilder.exe=d")
 
@@ -82,10 +87,12 @@ class Context:
 
     def uninstall(self, folder, *arguments):
         """Runs the installed uninstaller from a copy, as it does itself, so
-        that it can remove its own file; _?= makes it wait."""
+        that it can remove its own file; _?= makes it wait. Through cmd,
+        since _?= takes no quotes and Wine would quote a path with spaces."""
         copy = self.scratch / "uninstall-copy.exe"
         shutil.copy(folder / "Uninstall.exe", copy)
-        status = self.run(copy, "/S", *arguments, "_?=" + self.prefix.windows_path(folder))
+        line = " ".join([self.prefix.windows_path(copy), "/S", *arguments, "_?=" + self.prefix.windows_path(folder)])
+        status = self.run("cmd", "/c", line)
         copy.unlink()
         return status
 
@@ -106,12 +113,12 @@ class Context:
 
     def reset(self):
         """Nothing of an earlier case's installation is left in the prefix."""
-        for key in (self.key, "HKEY_LOCAL_MACHINE\\" + UNINSTALL_KEY + self.options.identifier):
+        for key in (self.key, self.machine_key):
             subprocess.run([self.wine, "reg", "delete", key, "/f", "/reg:64"], env=self.environment,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for path in (self.user_folder, self.profile):
+        for path in (self.user_folder, self.machine_folder, self.profile):
             shutil.rmtree(path, ignore_errors=True)
-        for link in (self.start_menu, self.desktop):
+        for link in (self.start_menu, self.desktop, self.machine_start_menu, self.machine_desktop):
             link.unlink(missing_ok=True)
 
     def close(self):
@@ -349,6 +356,27 @@ def case_existing_folder(context):
         check.assertEqual((folder / "veste.txt").read_text(), "the user's own file")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def case_all_users(context):
+    """/ALLUSERS installs into Program Files with the entry under HKLM and
+    the shortcuts of all users; its uninstaller removes them."""
+    with Runtime(context.prefix, context.options.runtime):
+        check.assertEqual(context.install(context.build["setup"], "/ALLUSERS"), 0)
+    check.assertEqual((context.machine_folder / "ourdin.exe").read_bytes(), context.program_bytes())
+    check.assertFalse(context.user_folder.exists(), "installed per user as well")
+    check.assertIsNone(context.registry(context.key), "an entry under HKCU for a per-machine install")
+    values = context.registry(context.machine_key)
+    check.assertIsNotNone(values, "no uninstall entry under HKLM")
+    check.assertEqual((values["DisplayVersion"], values["InstallLocation"]),
+                      (context.options.version, context.prefix.windows_path(context.machine_folder)))
+    exe = context.prefix.windows_path(context.machine_folder / "ourdin.exe")
+    for shortcut in (context.machine_start_menu, context.machine_desktop):
+        check.assertTrue(windows_equal(read_shortcut(shortcut).get("target", ""), exe), shortcut)
+    check.assertEqual(context.uninstall(context.machine_folder), 0)
+    check.assertFalse(context.machine_folder.exists(), "the program folder is left")
+    check.assertIsNone(context.registry(context.machine_key), "the HKLM entry is left")
+    check.assertFalse(context.machine_start_menu.exists() or context.machine_desktop.exists(), "shortcuts are left")
 
 
 def case_missing_runtime(context):
