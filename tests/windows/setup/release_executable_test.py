@@ -2,9 +2,10 @@
 """Checks the optimised Windows build of the program: a 64-bit GUI
 executable, stripped, with the PE flags Windows hardening expects (ASLR with
 a high-entropy base and relocations to move it, no-execute data), importing
-only DLLs of the system, and built for the given online address.
+only DLLs of the system. (That it is built for the real online address is
+checked on the launcher page it serves, in setup_test.py.)
 
-usage: release_executable_test.py EXE APP_URL
+usage: release_executable_test.py EXE
 """
 import sys
 
@@ -18,7 +19,7 @@ FLAGS = {"IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE": "ASLR (--dynamicbase)",
          "IMAGE_DLLCHARACTERISTICS_NX_COMPAT": "DEP (--nxcompat)"}
 
 
-def problems(path, app_url):
+def problems(path):
     found = []
     pe = pefile.PE(path)
     if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]:
@@ -41,17 +42,15 @@ def problems(path, app_url):
     dlls = {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
     for dll in sorted(dlls - SYSTEM_DLLS):
         found.append(f"imports {dll}, which is not part of the system")
-    if app_url.encode() not in pe.__data__:
-        found.append(f"built for another address than {app_url}")
     print(f"{path}: imports {', '.join(sorted(dlls))}; DllCharacteristics 0x{characteristics:04x}")
     return found
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    found = problems(argv[1], argv[2])
+    found = problems(argv[1])
     for problem in found:
         print("FAIL:", problem)
     return 1 if found else 0

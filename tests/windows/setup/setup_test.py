@@ -5,7 +5,8 @@ runtime registered (runtime_test.py's), checked on disk, in the registry and
 in its shortcuts, its program started, upgraded, refused, and removed.
 
   setup_test.py CASE --wine WINE --build-json SETUP_BUILD_JSON --runtime DLL
-                --lanceur DIR --identifier ID --version VERSION --output DIR
+                --lanceur DIR --identifier ID --version VERSION --app-url URL
+                --output DIR
 
 Setups of other versions or with other settings are made from the same
 script and command line (setup_build.json) into a scratch folder.
@@ -294,6 +295,7 @@ def case_install(context):
     check.assertTrue(address.endswith("/index.html"), address)
     resource, body = served(run, address)
     check.assertEqual(body, (Path(context.options.lanceur) / "index.html").read_bytes())
+    check.assertIn(f'"{context.options.app_url}"'.encode(), body, "the launcher probes another address")
     check.assertEqual(run.status, 0, run.dump())
     # Wine records the taskbar identity the program asks for in its trace.
     check.assertIn(f'SetCurrentProcessExplicitAppUserModelID L"{context.options.identifier}"', run.stderr)
@@ -381,11 +383,21 @@ def case_all_users(context):
 
 def case_missing_runtime(context):
     """Without a WebView2 runtime the silent setup still installs and says
-    so in its exit code."""
+    so in its exit code; a packager's WebView2Loader.dll (no runtime by
+    itself) goes beside the program and away with it."""
     check.assertEqual(context.install(context.build["setup"]), EXIT_NO_RUNTIME)
     installed_as_expected(context, context.user_folder, context.options.version)
     check.assertEqual(context.uninstall(context.user_folder), 0)
     removed(context, context.user_folder)
+
+    loader = context.scratch / "WebView2Loader.dll"
+    loader.write_bytes(b"a packager's loader")
+    with_loader = context.make_setup("Ourdin_loader_x64-setup.exe", WEBVIEW2_LOADER=loader)
+    check.assertEqual(context.install(with_loader), EXIT_NO_RUNTIME)
+    check.assertEqual((context.user_folder / "WebView2Loader.dll").read_bytes(), loader.read_bytes())
+    check.assertEqual(context.uninstall(context.user_folder), 0)
+    removed(context, context.user_folder)
+    check.assertFalse(context.user_folder.exists(), "the loader is left")
 
 
 def case_running(context):
@@ -485,7 +497,7 @@ CASES = {name[len("case_"):]: function for name, function in globals().items() i
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("case", choices=sorted(CASES))
-    for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "output"):
+    for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
