@@ -36,6 +36,11 @@ SETUP_LIMIT = 240
 RUN_LIMIT = 120
 
 
+def unescape_reg(text):
+    """A quoted name or value of a .reg file, without its escapes."""
+    return re.sub(r"\\(.)", r"\1", text)
+
+
 class Context:
     def __init__(self, options):
         self.options = options
@@ -98,18 +103,23 @@ class Context:
         return status
 
     def registry(self, key):
-        """The values of a registry key (64-bit view) as {name: text}; None
-        when the key does not exist."""
-        result = subprocess.run([self.wine, "reg", "query", key, "/reg:64"], env=self.environment,
-                                capture_output=True, text=True, errors="replace")
-        if result.returncode != 0:
+        """The values of a registry key (64-bit view) as {name: text or
+        number}; None when the key does not exist. Exported to a file, since
+        reg query prints in the console's code page."""
+        export = self.scratch / "key.reg"
+        export.unlink(missing_ok=True)
+        result = subprocess.run([self.wine, "reg", "export", key, self.prefix.windows_path(export), "/reg:64", "/y"],
+                                env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != 0 or not export.exists():
             return None
         values = {}
-        for line in result.stdout.splitlines():
-            match = re.match(r"^    (\S+)    (REG_\w+)    ?(.*)$", line)
-            if match:
-                name, kind, value = match.groups()
-                values[name] = int(value, 16) if kind == "REG_DWORD" else value
+        for line in export.read_bytes().decode("utf-16").splitlines():
+            text = re.match(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$', line)
+            number = re.match(r'^"((?:[^"\\]|\\.)*)"=dword:([0-9a-f]{8})$', line)
+            if text:
+                values[unescape_reg(text.group(1))] = unescape_reg(text.group(2))
+            elif number:
+                values[unescape_reg(number.group(1))] = int(number.group(2), 16)
         return values
 
     def reset(self):
