@@ -11,6 +11,12 @@ namespace {
 
 const char* const close_state_key = "cadre-close-state";
 
+// WebKit waits 50 ms for the page to take up the close; past that it
+// reports "close" as if the page had agreed, although its `beforeunload`
+// may still be running (and may still ask to stay). A "close" that late is
+// taken as no answer yet: the flow's own bound decides.
+constexpr auto engine_close_wait = std::chrono::milliseconds(40);
+
 struct CloseState {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
@@ -18,6 +24,7 @@ struct CloseState {
   Question download_running;
   CloseFlow flow;
   guint timer = 0;
+  CloseFlow::Clock::time_point page_asked_at{};
   // The page's own question, held while the user answers it.
   WebKitScriptDialog* page_dialog = nullptr;
   // Downloads of this window still running; shared with each download,
@@ -81,6 +88,7 @@ void carry_out(CloseState& state, CloseAction action) {
       state.timer = g_timeout_add(static_cast<guint>(ms > 0 ? ms : 0), on_deadline, &state);
       // Runs `beforeunload`: "close" follows when the page lets itself be
       // left, "script-dialog" when it asks to stay.
+      state.page_asked_at = CloseFlow::Clock::now();
       webkit_web_view_try_close(state.view);
       break;
     }
@@ -109,7 +117,13 @@ gboolean on_delete_event(GtkWidget* window, GdkEvent*, gpointer) {
 }
 
 void on_view_close(WebKitWebView*, gpointer data) {
-  if (CloseState* state = state_of(G_OBJECT(data))) carry_out(*state, state->flow.page_allowed());
+  CloseState* state = state_of(G_OBJECT(data));
+  if (!state) return;
+  if (state->flow.stage() == CloseFlow::Stage::asking_page &&
+      CloseFlow::Clock::now() - state->page_asked_at >= engine_close_wait) {
+    return;
+  }
+  carry_out(*state, state->flow.page_allowed());
 }
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {

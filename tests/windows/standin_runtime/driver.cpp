@@ -1,5 +1,6 @@
 // Runs the scenario's steps one after another on the queue.
 #include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <sstream>
 
