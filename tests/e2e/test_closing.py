@@ -37,7 +37,10 @@ report({ready: true});
 </script></body></html>
 """
 
-ASKS_TO_STAY = 'addEventListener("beforeunload", (event) => { event.preventDefault(); event.returnValue = ""; });'
+# It takes longer to decide than the engine's own wait for an answer (50 ms),
+# after which the engine reports the page as closing.
+ASKS_TO_STAY = ('addEventListener("beforeunload", (event) => { const end = Date.now() + 300; '
+                'while (Date.now() < end) {} event.preventDefault(); event.returnValue = ""; });')
 NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
 
 
