@@ -482,19 +482,9 @@ def case_closing(options, prefix):
     answers cannot hold the window; a running download is asked about first."""
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
-                          "page beforeunload ask
-"
-                          "close
-questions
-answer Rester
-sleep 300
-questions
-window
-"
-                          "close
-questions
-answer Quitter
-")
+                          "page beforeunload ask\n"
+                          "close\nquestions\nanswer Rester\nsleep 300\nquestions\nwindow\n"
+                          "close\nquestions\nanswer Quitter\n")
     address, _ = launcher(run)
     asked, after_staying, asked_again = questions(run)
     leave = {"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"], "owner_enabled": False}
@@ -511,26 +501,15 @@ answer Quitter
     ended_cleanly(run)
 
     with Runtime(prefix, options.runtime):
-        run = run_program(options, prefix, "page beforeunload hang
-close
-")
+        run = run_program(options, prefix, "page beforeunload hang\nclose\n")
     check.assertEqual(run.one("beforeunload")["page"], "hangs")
     ended_cleanly(run)
 
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
-                          "download-held d1 https://example.org/f/grand.bin grand.bin
-"
-                          "close
-questions
-answer Attendre
-sleep 300
-questions
-window
-"
-                          "close
-answer Quitter
-")
+                          "download-held d1 https://example.org/f/grand.bin grand.bin\n"
+                          "close\nquestions\nanswer Attendre\nsleep 300\nquestions\nwindow\n"
+                          "close\nanswer Quitter\n")
     (prefix.downloads / "grand.bin").unlink(missing_ok=True)
     asked, after_waiting = questions(run)
     check.assertEqual(asked, [{"title": "Ourdin", "message": DOWNLOAD_RUNNING, "answers": ["Attendre", "Quitter"],
@@ -547,29 +526,11 @@ def case_unresponsive(options, prefix):
     "Recharger" reloads."""
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
-                          "page busy
-process-failed render-unresponsive
-questions
-sleep 10500
-"
-                          "process-failed render-unresponsive
-questions
-"
-                          "page idle
-sleep 300
-questions
-"
-                          "page busy
-process-failed render-unresponsive
-sleep 10500
-questions
-"
-                          "answer Recharger
-sleep 300
-page idle
-window
-close
-")
+                          "page busy\nprocess-failed render-unresponsive\nquestions\nsleep 10500\n"
+                          "process-failed render-unresponsive\nquestions\n"
+                          "page idle\nsleep 300\nquestions\n"
+                          "page busy\nprocess-failed render-unresponsive\nsleep 10500\nquestions\n"
+                          "answer Recharger\nsleep 300\npage idle\nwindow\nclose\n")
     early, shown, answered, shown_again = questions(run)
     unresponsive = {"title": "Ourdin", "message": UNRESPONSIVE, "answers": ["Attendre", "Recharger"],
                     "owner_enabled": True}
