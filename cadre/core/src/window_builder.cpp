@@ -51,5 +51,9 @@ WindowBuilder& WindowBuilder::download_notices(DownloadNoticeTexts texts) {
   options_.download_notices = std::move(texts);
   return *this;
 }
+WindowBuilder& WindowBuilder::questions(WindowQuestions questions) {
+  options_.questions = std::move(questions);
+  return *this;
+}
 
 }  // namespace cadre

@@ -10,6 +10,7 @@
 
 #include "cadre/app.hpp"
 #include "cadre/download_notices.hpp"
+#include "cadre/questions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
 
@@ -100,6 +101,10 @@ class WindowBuilder {
   // come in bursts); nothing is shown where the desktop has no notification
   // service. Off unless asked for.
   WindowBuilder& download_notices(DownloadNoticeTexts texts);
+  // The texts of the questions the window puts to its user (closing with a
+  // page that asks to stay or a download running, a page that has stopped
+  // answering).
+  WindowBuilder& questions(WindowQuestions questions);
 
   // Creates and shows the window; the shell owns it from then on.
   Result<void> build();
@@ -118,6 +123,7 @@ class WindowBuilder {
     NewWindowHook new_window;
     DownloadHook download;
     std::optional<DownloadNoticeTexts> download_notices;
+    WindowQuestions questions;
   };
 
  private:
