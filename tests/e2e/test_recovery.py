@@ -119,9 +119,14 @@ class Recovery(unittest.TestCase):
             self.assertEqual(program.windows(), [window])
             x, y, width, height = s.geometry(window)
             client = (x, y, x + width, y + height)
-            shot = Image.open(s.screenshot(os.path.join(s.root, "stopped.png")))
-            self.assertGreater(count_pixels(shot, client, near(BACKGROUND, 6)), width * height * 0.8,
-                               "not the launcher's dark background")
+
+            def stopped_page_shown():
+                # A new render process paints it; on a loaded machine that
+                # takes a while.
+                shot = Image.open(s.screenshot(os.path.join(s.root, "stopped.png")))
+                return count_pixels(shot, client, near(BACKGROUND, 6)) > width * height * 0.8 and shot
+
+            shot = wait_for(stopped_page_shown, 30, interval=1, what="the stopped page in the launcher's dark look")
             accent = near(ACCENT)
             button = [(px, py) for py in range(y, y + height, 2) for px in range(x, x + width, 2)
                       if accent(shot.getpixel((px, py))[:3])]
