@@ -11,6 +11,7 @@
 #include "context.hpp"
 #include "download.hpp"
 #include "navigation.hpp"
+#include "web_platform.hpp"
 
 namespace ourdin {
 namespace {
@@ -28,6 +29,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .center()
       .background_color(launcher_background)
       .disable_drag_drop_handler()
+      .permission_prompts(permission_texts())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
@@ -53,6 +55,7 @@ int main() {
 #endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook);
+  builder.web_storage(ourdin::web_storage());
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);

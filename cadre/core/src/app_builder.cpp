@@ -7,4 +7,9 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+AppBuilder& AppBuilder::web_storage(WebStorage storage) {
+  web_storage_ = std::move(storage);
+  return *this;
+}
+
 }  // namespace cadre

@@ -31,6 +31,10 @@ WindowBuilder& WindowBuilder::disable_drag_drop_handler() {
   options_.drag_drop_handler = false;
   return *this;
 }
+WindowBuilder& WindowBuilder::permission_prompts(PermissionTexts texts) {
+  options_.permission_texts = std::move(texts);
+  return *this;
+}
 WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   options_.navigation = std::move(hook);
   return *this;

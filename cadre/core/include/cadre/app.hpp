@@ -3,6 +3,9 @@
 // then run until its last window closes.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cadre/context.hpp"
 #include "cadre/fatal.hpp"
@@ -28,6 +31,20 @@ class App {
   std::unique_ptr<Impl> impl_;
 };
 
+// What the web views' shared profile offers pages that keep data offline.
+struct WebStorage {
+  // The share of the disk holding the profile that one origin may fill (the
+  // quota pages read in navigator.storage.estimate()); unset keeps the
+  // engine's default.
+  std::optional<double> origin_quota_ratio;
+  // The storage estimate and persistence API and the origin-private file
+  // system, where the engine has them but leaves them off.
+  bool storage_api = false;
+  // Origins ("https://host[:port]") whose navigator.storage.persist() is
+  // granted.
+  std::vector<std::string> persistent_origins;
+};
+
 class AppBuilder {
  public:
   // Called once, on the main thread, when the event loop is ready. An error
@@ -35,12 +52,15 @@ class AppBuilder {
   // setup hook: " and the error's text.
   AppBuilder& setup(SetupHook hook);
 
+  AppBuilder& web_storage(WebStorage storage);
+
   // Creates the event loop and the shell's state; fails when, for instance,
   // no display can be opened.
   Result<App> build(Context context);
 
  private:
   SetupHook setup_hook_;
+  WebStorage web_storage_;
 };
 
 // Runs the event loop on the calling thread and ends the process with status

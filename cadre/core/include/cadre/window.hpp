@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/permissions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
 
@@ -75,6 +76,11 @@ class WindowBuilder {
   WindowBuilder& background_color(Rgb color);
   // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
   WindowBuilder& disable_drag_drop_handler();
+  // Pages' permission requests (notifications, clipboard, position, camera,
+  // microphone) are asked in the window with these texts and remembered in
+  // the profile, where the backend has no prompt of its own; without this
+  // such requests are left to the web view's default.
+  WindowBuilder& permission_prompts(PermissionTexts texts);
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
@@ -91,6 +97,7 @@ class WindowBuilder {
     bool center = false;
     std::optional<Rgb> background;
     bool drag_drop_handler = true;
+    std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
