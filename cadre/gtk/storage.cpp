@@ -10,9 +10,11 @@ namespace cadre::gtk {
 namespace {
 
 // The storage manager (estimate, persist), and the origin-private file
-// system with its writable streams; off by default in WebKitGTK.
-constexpr std::array<std::string_view, 4> storage_features{"StorageAPI", "StorageAPIEstimate", "FileSystem",
-                                                           "FileSystemWritableStream"};
+// system with its writable streams; off by default in WebKitGTK. WebKitGTK
+// 2.50 offers createWritable() in workers only, and only with the access
+// handles on (whose synchronous handles its backend then refuses).
+constexpr std::array<std::string_view, 5> storage_features{"StorageAPI", "StorageAPIEstimate", "FileSystem",
+                                                           "FileSystemWritableStream", "AccessHandle"};
 
 bool has_property(GType type, const char* name) {
   auto* klass = static_cast<GObjectClass*>(g_type_class_ref(type));

@@ -27,12 +27,25 @@ PROBE = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Sonde</title>
 <style>
   html, body { margin: 0; height: 100%; }
-  body { display: flex; }
-  div { flex: 1; border: 1px solid #888; }
+  body { display: flex; flex-direction: column; }
+  header { height: 60px; }
+  main { flex: 1; display: flex; }
+  main div { flex: 1; border: 1px solid #888; }
 </style></head>
-<body><div id="notify"></div><div id="clipboard"></div><div id="next"></div>
+<body><header>sonde</header>
+<main><div id="notify"></div><div id="clipboard"></div><div id="next"></div></main>
 <script>
 const NEXT = "@NEXT@";
+const WRITER = `(async () => {
+  try {
+    const dir = await navigator.storage.getDirectory();
+    const file = await dir.getFileHandle("patron.txt", {create: true});
+    const stream = await file.createWritable();
+    await stream.write("devant, dos, manche");
+    await stream.close();
+    postMessage({value: "written"});
+  } catch (e) { postMessage({error: String(e)}); }
+})();`;
 const report = (data) => fetch("@REPORT@", {method: "POST",
   body: JSON.stringify({origin: location.origin, ...data})});
 const attempt = async (call) => {
@@ -77,13 +90,12 @@ addEventListener("wheel", (e) => {
     r.persisted = await attempt(() => navigator.storage.persisted());
     const dir = await navigator.storage.getDirectory();
     r.before = await attempt(async () => (await (await dir.getFileHandle("patron.txt")).getFile()).text());
-    r.written = await attempt(async () => {
-      const file = await dir.getFileHandle("patron.txt", {create: true});
-      const stream = await file.createWritable();
-      await stream.write("devant, dos, manche");
-      await stream.close();
-      return (await file.getFile()).text();
+    // Written from a worker: WebKitGTK has createWritable() there only.
+    r.written = await new Promise((done) => {
+      const worker = new Worker(URL.createObjectURL(new Blob([WRITER])));
+      worker.onmessage = (e) => done(e.data);
     });
+    r.read = await attempt(async () => (await (await dir.getFileHandle("patron.txt")).getFile()).text());
   }
   report(r);
 })();
@@ -153,7 +165,7 @@ class WebPlatform(unittest.TestCase):
         s.x("xdotool", "mousemove", str(x + width * (2 * column + 1) // 6), str(y + height - 100), "click", "1")
 
     def key(self, s, window, keys):
-        s.x("xdotool", "key", "--window", str(window), "--clearmodifiers", keys)
+        s.x("xdotool", "key", "--clearmodifiers", keys)
 
     def answer_prompt(self, s, window, keys, full_height):
         """Waits for the info bar (the page shrinks), answers it by its
@@ -194,11 +206,13 @@ class WebPlatform(unittest.TestCase):
             self.assertEqual(loaded["persist"], {"value": True})
             self.assertEqual(loaded["persisted"], {"value": True})
             self.assertEqual(loaded["before"], {"error": "NotFoundError"})
-            self.assertEqual(loaded["written"], {"value": "devant, dos, manche"})
+            self.assertEqual(loaded["written"], {"value": "written"})
+            self.assertEqual(loaded["read"], {"value": "devant, dos, manche"})
 
             # Keys: the page's own first; the window's zoom only when it
             # leaves them alone.
-            s.x("xdotool", "mousemove", str(s.geometry(window)[0] + 50), str(s.geometry(window)[1] + 50))
+            # A click on the page's header (no action there) gives it the keyboard.
+            s.x("xdotool", "mousemove", str(s.geometry(window)[0] + 50), str(s.geometry(window)[1] + 20), "click", "1")
             self.key(s, window, "ctrl+minus")
             self.assertEqual(self.next_report(s, "key"), {"origin": s.standin.origin, "event": "key",
                                                           "key": "-", "taken": True})
@@ -224,7 +238,7 @@ class WebPlatform(unittest.TestCase):
             self.assertFalse(self.next_report(s, "key")["taken"])
             dialog = wait_for(lambda: [w for w in program.windows() if w != window], 20,
                               what="the print dialog")[0]
-            s.x("xdotool", "key", "--window", str(dialog), "Escape")
+            program.close(dialog)
             wait_for(lambda: program.windows() == [window], 20, what="the print dialog to close")
 
             # Notifications: asked in the info bar, granted, shown by the
