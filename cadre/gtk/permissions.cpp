@@ -86,16 +86,24 @@ void carry_out(Prompts& prompts, const std::vector<PermissionBroker::Outcome>& o
   }
 }
 
-void show_current(Prompts& prompts) {
+GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view);
+
+// A bar of its own for each round of questions: GTK 3 does not show an info
+// bar's contents again once it has been hidden.
+void show_current(Prompts& prompts, WebKitWebView* view) {
   const PermissionBroker::Request* asking = prompts.broker.asking();
   if (!asking) {
-    gtk_widget_hide(prompts.bar);
+    if (prompts.bar) gtk_widget_destroy(prompts.bar);
+    prompts.bar = prompts.label = nullptr;
     return;
+  }
+  if (!prompts.bar) {
+    prompts.bar = new_prompt_bar(prompts, view);
+    add_info_bar(view, prompts.bar);
+    gtk_widget_show(prompts.bar);
   }
   const std::string text = prompt_text(prompts.texts, asking->origin, asking->kinds);
   gtk_label_set_text(GTK_LABEL(prompts.label), text.c_str());
-  gtk_widget_show(prompts.bar);
-  gtk_info_bar_set_revealed(GTK_INFO_BAR(prompts.bar), TRUE);
 }
 
 std::optional<std::vector<PermissionKind>> kinds_of(WebKitPermissionRequest* request) {
@@ -142,7 +150,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   const PermissionBroker::Ticket ticket = ++prompts->last_ticket;
   prompts->requests.emplace(ticket, GObjectPtr<WebKitPermissionRequest>::retain(request));
   carry_out(*prompts, prompts->broker.request({ticket, *origin, std::move(*kinds), prompts->page}));
-  show_current(*prompts);
+  show_current(*prompts, view);
   return TRUE;
 }
 
@@ -163,7 +171,7 @@ void on_response(GtkInfoBar*, gint response, gpointer user_data) {
   } else {
     carry_out(*prompts, prompts->broker.dismiss());
   }
-  show_current(*prompts);
+  show_current(*prompts, view);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -171,7 +179,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   Prompts* prompts = prompts_of(view);
   if (!prompts) return;
   carry_out(*prompts, prompts->broker.page_changed(++prompts->page));
-  show_current(*prompts);
+  show_current(*prompts, view);
 }
 
 // navigator.permissions.query() tells what a request would meet.
@@ -239,8 +247,6 @@ GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view) {
 void install_permission_prompts(WebKitWebContext* context, WebKitWebView* view, PermissionTexts texts) {
   auto* prompts = new Prompts{context, std::move(texts), PermissionBroker(decisions_of(context)), {}, 0, 0, nullptr, nullptr};
   g_object_set_data_full(G_OBJECT(view), prompts_key, prompts, [](gpointer p) { delete static_cast<Prompts*>(p); });
-  prompts->bar = new_prompt_bar(*prompts, view);
-  add_info_bar(view, prompts->bar);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

@@ -18,6 +18,8 @@ import time
 import unittest
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+from PIL import Image
+
 from harness import Session, wait_for
 
 GIB = 1024 ** 3
@@ -140,25 +142,23 @@ class PageServer:
 
 class WebPlatform(unittest.TestCase):
     def setUp(self):
-        self.seen = 0
+        self.taken = {}  # per event, how many of its reports the test has read
+
+    def reports_of(self, s, event):
+        with s.standin.lock:
+            return [r for r in s.standin.reports if r.get("event") == event]
 
     def next_report(self, s, event, timeout=30):
-        """The first report of `event` after those already taken."""
-        def find():
-            with s.standin.lock:
-                for index, report in enumerate(s.standin.reports[self.seen:], self.seen):
-                    if report.get("event") == event:
-                        return index, report
-            return None
-        index, report = wait_for(find, timeout, what=f"a report of {event}")
-        self.seen = index + 1
-        return report
+        """The next report of `event` that the test has not read yet."""
+        count = self.taken.get(event, 0)
+        reports = wait_for(lambda: len(self.reports_of(s, event)) > count and self.reports_of(s, event),
+                           timeout, what=f"a report of {event}")
+        self.taken[event] = count + 1
+        return reports[count]
 
     def no_report(self, s, event, seconds=1.5):
         time.sleep(seconds)
-        with s.standin.lock:
-            found = [r for r in s.standin.reports[self.seen:] if r.get("event") == event]
-        self.assertEqual(found, [], f"unexpected {event}")
+        self.assertEqual(self.reports_of(s, event)[self.taken.get(event, 0):], [], f"unexpected {event}")
 
     def click(self, s, window, column):
         x, y, width, height = s.geometry(window)
@@ -167,13 +167,20 @@ class WebPlatform(unittest.TestCase):
     def key(self, s, window, keys):
         s.x("xdotool", "key", "--clearmodifiers", keys)
 
-    def answer_prompt(self, s, window, keys, full_height):
-        """Waits for the info bar (the page shrinks), answers it by its
-        buttons' Alt shortcut and waits for it to go."""
-        shown = self.next_report(s, "resize")
-        self.assertLess(shown["height"], full_height)
+    def bar_shown(self, s, window):
+        """Whether the info bar covers the top of the window, where the page
+        is white. Seen from outside: a page waiting on a clipboard question
+        is blocked and cannot report its new size."""
+        x, y, width, _ = s.geometry(window)
+        shot = Image.open(s.screenshot(os.path.join(s.root, "bar.png"))).convert("RGB")
+        return shot.getpixel((x + width // 2, y + 8)) != (255, 255, 255)
+
+    def answer_prompt(self, s, window, keys):
+        """Waits for the info bar, answers it by its buttons' Alt shortcut
+        and waits for it to go."""
+        wait_for(lambda: self.bar_shown(s, window), 20, what="the info bar")
         self.key(s, window, keys)
-        self.assertEqual(self.next_report(s, "resize")["height"], full_height)
+        wait_for(lambda: not self.bar_shown(s, window), 20, what="the info bar to go")
 
     def test_permissions_storage_and_keys(self):
         with Session() as s:
@@ -244,7 +251,7 @@ class WebPlatform(unittest.TestCase):
             # Notifications: asked in the info bar, granted, shown by the
             # desktop; a click on one brings the window forward.
             self.click(s, window, 0)
-            self.answer_prompt(s, window, "alt+a", full[1])
+            self.answer_prompt(s, window, "alt+a")
             self.assertEqual(self.next_report(s, "notify")["result"], "granted")
             shown = wait_for(lambda: s.notifications(), 20, what="the desktop notification")
             self.assertEqual((shown[0]["summary"], shown[0]["body"]), ("Atelier", "Patron enregistré"))
@@ -256,7 +263,7 @@ class WebPlatform(unittest.TestCase):
 
             # The clipboard, allowed, gives what another program copied.
             self.click(s, window, 1)
-            self.answer_prompt(s, window, "alt+a", full[1])
+            self.answer_prompt(s, window, "alt+a")
             self.assertEqual(self.next_report(s, "clipboard"), {"origin": s.standin.origin, "event": "clipboard",
                                                                 "value": CLIPBOARD_TEXT})
 
@@ -264,7 +271,7 @@ class WebPlatform(unittest.TestCase):
             self.click(s, window, 2)
             self.assertEqual(self.next_report(s, "load")["origin"], f"http://localhost:{s.port}")
             self.click(s, window, 0)
-            self.answer_prompt(s, window, "alt+r", full[1])
+            self.answer_prompt(s, window, "alt+r")
             self.assertEqual(self.next_report(s, "notify")["result"], "denied")
 
             # A page on another computer over http: refused, never asked.
@@ -275,7 +282,7 @@ class WebPlatform(unittest.TestCase):
                 self.assertIn(self.next_report(s, "notify")["result"], ("denied", "absent"))
                 self.click(s, window, 1)
                 self.assertIn("error", self.next_report(s, "clipboard"))
-                self.no_report(s, "resize", 0.5)
+                self.assertFalse(self.bar_shown(s, window))
 
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)
@@ -289,7 +296,7 @@ class WebPlatform(unittest.TestCase):
             self.assertEqual(loaded["before"], {"value": "devant, dos, manche"})
             self.click(s, window, 0)
             self.assertEqual(self.next_report(s, "notify")["result"], "granted")
-            self.no_report(s, "resize", 0.5)
+            self.assertFalse(self.bar_shown(s, window))
             wait_for(lambda: len(s.notifications()) == 2, 20, what="the second notification")
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)
