@@ -30,13 +30,12 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
   auto* view = static_cast<WebKitWebView*>(user_data);
   const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
   const bool ctrl = modifiers == static_cast<guint>(GDK_CONTROL_MASK);
-  const bool alt = modifiers == static_cast<guint>(GDK_MOD1_MASK);
   // "+" needs Shift on many layouts; zoom keys take Ctrl with or without it.
   const bool ctrl_any_shift = (modifiers & ~static_cast<guint>(GDK_SHIFT_MASK)) == static_cast<guint>(GDK_CONTROL_MASK);
   const guint key = gdk_keyval_to_lower(event->keyval);
-  if ((alt && key == GDK_KEY_Left) || key == GDK_KEY_Back) {
+  if (key == GDK_KEY_Back) {
     webkit_web_view_go_back(view);
-  } else if ((alt && key == GDK_KEY_Right) || key == GDK_KEY_Forward) {
+  } else if (key == GDK_KEY_Forward) {
     webkit_web_view_go_forward(view);
   } else if ((modifiers == 0 && key == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) {
     webkit_web_view_reload(view);
@@ -49,6 +48,23 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
   } else if (ctrl && key == GDK_KEY_p) {
     auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
     webkit_print_operation_run_dialog(operation.get(), nullptr);
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// WebKit never hands arrow keys back, handled or not (GTK would move the
+// focus with them), so Alt+Left and Alt+Right are the window's before the
+// page sees them.
+gboolean on_arrow_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
+  auto* view = static_cast<WebKitWebView*>(user_data);
+  const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
+  if (modifiers != static_cast<guint>(GDK_MOD1_MASK)) return FALSE;
+  if (event->keyval == GDK_KEY_Left) {
+    webkit_web_view_go_back(view);
+  } else if (event->keyval == GDK_KEY_Right) {
+    webkit_web_view_go_forward(view);
   } else {
     return FALSE;
   }
@@ -81,6 +97,7 @@ void install_browser_shortcuts(GtkWindow* window, WebKitWebView* view) {
   // After the default handler, which offers the key to the focused web view
   // first: the web view stops the page's keys there.
   g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_press), view);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_arrow_key_press), view);
   // Wheel events the page left alone travel up from the web view.
   g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll), view);
 }

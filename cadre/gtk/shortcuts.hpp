@@ -6,8 +6,9 @@
 
 namespace cadre::gtk {
 
-// The page sees every key and wheel event first, as in a browser: the window
+// The page sees the key and wheel events first, as in a browser: the window
 // acts only on those the page did not take for itself (preventDefault).
+// Alt+Left and Alt+Right are the exception (see shortcuts.cpp).
 void install_browser_shortcuts(GtkWindow* window, WebKitWebView* view);
 
 }  // namespace cadre::gtk
