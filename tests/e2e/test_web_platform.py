@@ -200,7 +200,7 @@ class WebPlatform(unittest.TestCase):
             s.standin.route("/app/", body=probe, headers={"Content-Type": "text/html; charset=utf-8"})
             source = subprocess.Popen(["/usr/bin/python3", "clipboard_source.py", CLIPBOARD_TEXT],
                                       env=s.env, stdout=subprocess.PIPE, text=True)
-            self.addCleanup(lambda: (source.kill(), source.wait()))
+            self.addCleanup(lambda: (source.kill(), source.wait(), source.stdout.close()))
             self.assertEqual(source.stdout.readline().strip(), "ready")
 
             program = s.start()
