@@ -6,8 +6,8 @@ keys before the window's.
 One session, two program starts (the second checks what the first left in
 the profile). The stand-in's application page is a probe: it reports what
 it sees to /report, and acts on clicks in its three columns (notifications,
-clipboard, go on to the next origin). Its size tells from inside when the
-info bar above it shows: the page gets shorter.
+clipboard, go on to the next origin). The info bar shows as colour over the
+top of the page, which is white.
 """
 
 import os
@@ -164,7 +164,7 @@ class WebPlatform(unittest.TestCase):
         x, y, width, height = s.geometry(window)
         s.x("xdotool", "mousemove", str(x + width * (2 * column + 1) // 6), str(y + height - 100), "click", "1")
 
-    def key(self, s, window, keys):
+    def key(self, s, keys):
         s.x("xdotool", "key", "--clearmodifiers", keys)
 
     def bar_shown(self, s, window):
@@ -179,13 +179,12 @@ class WebPlatform(unittest.TestCase):
         """Waits for the info bar, answers it by its buttons' Alt shortcut
         and waits for it to go."""
         wait_for(lambda: self.bar_shown(s, window), 20, what="the info bar")
-        self.key(s, window, keys)
+        self.key(s, keys)
         wait_for(lambda: not self.bar_shown(s, window), 20, what="the info bar to go")
 
     def test_permissions_storage_and_keys(self):
         with Session() as s:
             s.start_notifications()
-            app = s.standin.origin + "/app/"
             other = f"http://localhost:{s.port}/app/"
             address = outside_address()
             insecure = PageServer(address, PROBE.replace("@NEXT@", "about:blank").replace(
@@ -220,14 +219,14 @@ class WebPlatform(unittest.TestCase):
             # leaves them alone.
             # A click on the page's header (no action there) gives it the keyboard.
             s.x("xdotool", "mousemove", str(s.geometry(window)[0] + 50), str(s.geometry(window)[1] + 20), "click", "1")
-            self.key(s, window, "ctrl+minus")
+            self.key(s, "ctrl+minus")
             self.assertEqual(self.next_report(s, "key"), {"origin": s.standin.origin, "event": "key",
                                                           "key": "-", "taken": True})
             self.no_report(s, "resize")
-            self.key(s, window, "ctrl+minus")
+            self.key(s, "ctrl+minus")
             self.assertFalse(self.next_report(s, "key")["taken"])
             self.assertGreater(self.next_report(s, "resize")["width"], full[0])  # zoomed out
-            self.key(s, window, "ctrl+0")
+            self.key(s, "ctrl+0")
             self.assertEqual(self.next_report(s, "resize")["width"], full[0])
             s.x("xdotool", "keydown", "ctrl", "click", "5", "keyup", "ctrl")
             self.assertTrue(self.next_report(s, "wheel")["taken"])
@@ -235,13 +234,13 @@ class WebPlatform(unittest.TestCase):
             s.x("xdotool", "keydown", "ctrl", "click", "5", "keyup", "ctrl")
             self.assertFalse(self.next_report(s, "wheel")["taken"])
             self.assertGreater(self.next_report(s, "resize")["width"], full[0])
-            self.key(s, window, "ctrl+0")
+            self.key(s, "ctrl+0")
             self.assertEqual(self.next_report(s, "resize")["width"], full[0])
-            self.key(s, window, "ctrl+p")
+            self.key(s, "ctrl+p")
             self.assertTrue(self.next_report(s, "key")["taken"])
             time.sleep(1.5)
             self.assertEqual(program.windows(), [window])
-            self.key(s, window, "ctrl+p")
+            self.key(s, "ctrl+p")
             self.assertFalse(self.next_report(s, "key")["taken"])
             dialog = wait_for(lambda: [w for w in program.windows() if w != window], 20,
                               what="the print dialog")[0]
