@@ -108,7 +108,9 @@ void show_current(Prompts& prompts, WebKitWebView* view) {
 
 std::optional<std::vector<PermissionKind>> kinds_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return std::vector{PermissionKind::notifications};
+#if WEBKIT_CHECK_VERSION(2, 42, 0)
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return std::vector{PermissionKind::clipboard_read};
+#endif
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return std::vector{PermissionKind::geolocation};
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);

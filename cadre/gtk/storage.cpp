@@ -69,6 +69,7 @@ GObjectPtr<WebKitWebsiteDataManager> new_website_data_manager(const char* data_f
 
 void apply_web_storage(WebKitWebView* view, WebKitUserContentManager* content, const WebStorage& storage) {
   if (!storage.storage_api) return;
+#if WEBKIT_CHECK_VERSION(2, 42, 0)  // features by identifier came with 2.42
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   bool has_storage_manager = false;
@@ -82,6 +83,9 @@ void apply_web_storage(WebKitWebView* view, WebKitUserContentManager* content, c
     }
   }
   webkit_feature_list_unref(features);
+#else
+  const bool has_storage_manager = false;
+#endif
   if (!has_storage_manager || storage.persistent_origins.empty()) return;
   const std::string source = persistence_script(storage.persistent_origins);
   WebKitUserScript* script =
