@@ -5,11 +5,11 @@ namespace {
 const char* const info_area_key = "cadre-info-area";
 }
 
-GtkWidget* wrap_in_info_area(WebKitWebView* view) {
+GtkWidget* wrap_in_info_area(WebKitWebView* view, GtkWidget* content) {
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), area, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(column), content, TRUE, TRUE, 0);
   g_object_set_data(G_OBJECT(view), info_area_key, area);
   return column;
 }

@@ -7,11 +7,11 @@
 
 namespace cadre::gtk {
 
-// Puts `view` under an empty info area; returns the box to add to the window
-// in place of the view.
-GtkWidget* wrap_in_info_area(WebKitWebView* view);
+// Puts `content` (the view, or what holds it) under an empty info area for
+// `view`; returns the box to add to the window in its place.
+GtkWidget* wrap_in_info_area(WebKitWebView* view, GtkWidget* content);
 
-// Adds `bar` to the info area above `view` (from wrap_in_info_area), hidden:
+// Adds `bar` to the info area above `view` (see wrap_in_info_area), hidden:
 // showing and hiding it is the bar owner's. Window-wide show_all leaves it
 // alone.
 void add_info_bar(WebKitWebView* view, GtkWidget* bar);

@@ -12,6 +12,8 @@
 #include "permissions.hpp"
 #include "shortcuts.hpp"
 #include "storage.hpp"
+#include "unresponsive_bar.hpp"
+#include "window_close.hpp"
 
 namespace cadre {
 namespace {
@@ -213,6 +215,7 @@ void on_download_finished(WebKitDownload* download, gpointer) {
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   WindowState* window = view ? state_of(view) : nullptr;
+  if (view) gtk::track_download(view, download);
   if (!window || !window->hooks->download) return;  // WebKit's default behaviour
   auto* state = new DownloadState{window->hooks, window->label};
   g_object_set_data_full(G_OBJECT(download), download_state_key, state,
@@ -306,7 +309,6 @@ Result<void> WindowBuilder::build() {
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);
-  GtkWidget* column = gtk::wrap_in_info_area(view);
   if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
 
   app.window_labels.insert(options_.label);
@@ -322,7 +324,9 @@ Result<void> WindowBuilder::build() {
                          });
 
   if (options_.background) set_first_paint_background(window, view, *options_.background);
-  gtk_container_add(GTK_CONTAINER(window), column);
+  gtk_container_add(GTK_CONTAINER(window),
+                    gtk::wrap_in_info_area(view, gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive)));
+  gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));

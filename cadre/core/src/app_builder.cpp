@@ -12,4 +12,9 @@ AppBuilder& AppBuilder::web_storage(WebStorage storage) {
   return *this;
 }
 
+AppBuilder& AppBuilder::app_user_model_id(std::string id) {
+  app_user_model_id_ = std::move(id);
+  return *this;
+}
+
 }  // namespace cadre

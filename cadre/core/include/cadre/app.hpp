@@ -54,6 +54,12 @@ class AppBuilder {
 
   AppBuilder& web_storage(WebStorage storage);
 
+  // The identity the desktop groups the program's windows under (the
+  // taskbar's AppUserModelID on Windows; shortcuts that carry the same one
+  // group with the running program). Empty: the system's own choice.
+  AppBuilder& app_user_model_id(std::string id);
+  const std::string& app_user_model_id() const { return app_user_model_id_; }
+
   // Creates the event loop and the shell's state; fails when, for instance,
   // no display can be opened.
   Result<App> build(Context context);
@@ -61,6 +67,7 @@ class AppBuilder {
  private:
   SetupHook setup_hook_;
   WebStorage web_storage_;
+  std::string app_user_model_id_;
 };
 
 // Runs the event loop on the calling thread and ends the process with status
