@@ -7,6 +7,7 @@
 #include "cadre/paths.hpp"
 #include "cadre/thread.hpp"
 #include "cadre/window.hpp"
+#include "build_config.hpp"
 #include "config.hpp"
 #include "context.hpp"
 #include "download.hpp"
@@ -54,7 +55,7 @@ int wmain() {  // the wide entry point that -municode links
 int main() {
 #endif
   cadre::AppBuilder builder;
-  builder.setup(ourdin::setup_hook);
+  builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);
