@@ -35,6 +35,10 @@ WindowBuilder& WindowBuilder::stopped_page(StoppedPage page) {
   options_.stopped_page = std::move(page);
   return *this;
 }
+WindowBuilder& WindowBuilder::permission_prompts(PermissionTexts texts) {
+  options_.permission_texts = std::move(texts);
+  return *this;
+}
 WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   options_.navigation = std::move(hook);
   return *this;

@@ -10,6 +10,7 @@
 
 #include "cadre/app.hpp"
 #include "cadre/download_notices.hpp"
+#include "cadre/permissions.hpp"
 #include "cadre/questions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
@@ -93,6 +94,11 @@ class WindowBuilder {
   // The texts and colours of the page shown once the window stops reloading
   // a failing page (see cadre/stopped_page.hpp); English and plain by default.
   WindowBuilder& stopped_page(StoppedPage page);
+  // Pages' permission requests (notifications, clipboard, position, camera,
+  // microphone) are asked in the window with these texts and remembered in
+  // the profile, where the backend has no prompt of its own; without this
+  // such requests are left to the web view's default.
+  WindowBuilder& permission_prompts(PermissionTexts texts);
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
@@ -119,6 +125,7 @@ class WindowBuilder {
     std::optional<Rgb> background;
     bool drag_drop_handler = true;
     StoppedPage stopped_page;
+    std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
