@@ -93,6 +93,17 @@ void run_step();
 
 void run_next() { post(run_step); }
 
+// The file `wait-file` waits for, checked from a timer so that the
+// program's message loop goes on meanwhile.
+std::wstring awaited_file;
+
+void CALLBACK check_awaited_file(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (::GetFileAttributesW(awaited_file.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ::KillTimer(nullptr, timer);
+  Record("file-seen").text("path", utf8(awaited_file)).write();
+  run_next();
+}
+
 void bad_step(const Step& step, const std::string& reason) {
   Record("bad-step").number("line", step.line).text("verb", step.verb).text("reason", reason).write();
   run_next();
@@ -163,6 +174,19 @@ void run_step() {
     if (kind == failures.end()) return bad_step(step, "unknown kind of failure");
     view->process_failed(kind->second);
     run_next();
+  } else if (step.verb == "minimize") {
+    ::ShowWindow(view->parent(), SW_MINIMIZE);
+    run_next();
+  } else if (step.verb == "state") {
+    Record("window-state")
+        .flag("iconic", ::IsIconic(view->parent()) != FALSE)
+        .flag("foreground", ::GetForegroundWindow() == view->parent())
+        .write();
+    run_next();
+  } else if (step.verb == "wait-file") {
+    if (text.empty()) return bad_step(step, "expects a path");
+    awaited_file = wide(text);
+    ::SetTimer(nullptr, 0, 100, check_awaited_file);
   } else if (step.verb == "close") {
     // As the user's click on the close box does.
     ::PostMessageW(view->parent(), WM_CLOSE, 0, 0);

@@ -19,6 +19,9 @@
 //   message-string "TEXT"          the page posts a string (a JSON string literal,
 //                                  so that it can hold line breaks)
 //   process-failed KIND            a process fails (render-exited, browser-exited)
+//   minimize                       minimises the window
+//   state                          records whether the window is minimised and in front
+//   wait-file PATH                 waits, the program's messages flowing, until PATH exists
 //   close                          the user closes the window
 //
 // The steps from `window` on run in order once the program's first
