@@ -215,7 +215,8 @@ TEST(Bridge, PathCommandsKeepUnicodeNames) {
        answer(path_json("/Users/Zoë/日本/été/😀.pdf"))},
       {call("plugin:path|join", "{\"paths\":[\"Zoë\",\"été\",\"日本.pdf\"]}"), answer(path_json("Zoë/été/日本.pdf"))},
       {call("plugin:path|normalize", "{\"path\":\"Zoë/./été/../日本\"}"), answer(path_json("Zoë/日本"))},
-      {call("plugin:path|dirname", "{\"path\":\"/Zoë/été.pdf\"}"), answer(path_json("/Zoë"))},
+      // The parent keeps the separators it was given.
+      {call("plugin:path|dirname", "{\"path\":\"/Zoë/été.pdf\"}"), answer("\"/Zoë\"")},
       {call("plugin:path|basename", "{\"path\":\"/Zoë/été.pdf\",\"ext\":\".pdf\"}"), answer("\"été\"")},
       {call("plugin:path|extname", "{\"path\":\"/Zoë/日本.😀\"}"), answer("\".😀\"")},
       {call("plugin:path|is_absolute", "{\"path\":\"日本/été\"}"), answer("false")},
