@@ -274,9 +274,12 @@ bool download_handler::on_requested(cadre::DownloadRequested& request) const {
   if (!downloads_folder_) return true;
   std::string name = download_file_name(request);
 #ifdef _WIN32
-  std::optional<std::string> fitted = fit_download_name(std::move(name), *downloads_folder_, max_windows_download_path_units);
+  // Shortening may leave a trailing dot or space, or a device name, which
+  // making it safe again mends with at most one more unit.
+  std::optional<std::string> fitted =
+      fit_download_name(std::move(name), *downloads_folder_, max_windows_download_path_units - 1);
   if (!fitted) return false;
-  name = std::move(*fitted);
+  name = safe_file_name(std::move(*fitted));
 #endif
   // The web view would create a missing folder; the placeholder needs it now.
   if (std::error_code error; !fs::exists(*downloads_folder_, error) && !error) {

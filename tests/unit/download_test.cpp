@@ -333,6 +333,26 @@ TEST_F(DownloadFolder, LongNamesLeaveRoomForTheCounterAndThePartialSuffix) {
 }
 #endif
 
+#ifdef _WIN32
+TEST_F(DownloadFolder, TheWholeDestinationStaysWithinWhatTheRuntimeWrites) {
+  const ourdin::download_handler handler(folder_);
+  const std::wstring partial = utf8_path(ourdin::partial_download_suffix).wstring();
+  bool first = true;
+  for (const std::string& name : {std::string(300, 'L') + ".pdf", std::string(300, 'L') + " . .pdf",
+                                  "CON" + std::string(300, ' ') + ".pdf"}) {
+    fs::path chosen;
+    ASSERT_TRUE(request(handler, utf8_path(name), export_url, &chosen).has_value()) << name;
+    // As written meanwhile, with its partial suffix; the first name, not
+    // numbered yet, also with the longest counter it may be given.
+    const std::size_t counter = first ? std::wstring(L" (9999)").size() : 0;
+    EXPECT_LE(chosen.wstring().size() + counter + partial.size(), ourdin::max_windows_download_path_units)
+        << utf8_text(chosen);
+    EXPECT_EQ(ourdin::safe_file_name(utf8_text(chosen.filename())), utf8_text(chosen.filename()));
+    first = false;
+  }
+}
+#endif
+
 TEST(DownloadNames, TheWholePathStaysWithinTheLimit) {
   // 100 units of folder, a separator, " (9999)" and the partial suffix
   // leave this many units for the name under a limit of 259.
