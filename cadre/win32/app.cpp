@@ -3,6 +3,7 @@
 // the last window ends the loop.
 #include <windows.h>
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include <cstdlib>
 
@@ -63,6 +64,14 @@ Result<App> AppBuilder::build(Context context) {
   HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (FAILED(hr)) return Error{"COM could not be initialised"};
   impl->com_initialised = true;
+
+  // Before any window exists, so that the taskbar groups them under it. A
+  // failure only loses the grouping with the shortcuts.
+  if (!app_user_model_id_.empty()) {
+    if (std::optional<std::wstring> id = win32::to_wide(app_user_model_id_)) {
+      ::SetCurrentProcessExplicitAppUserModelID(id->c_str());
+    }
+  }
 
   if (!register_message_window_class()) return Error{"the event loop could not be created"};
   // Titled with the identifier, so that a second start finds this one.
