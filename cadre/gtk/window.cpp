@@ -239,9 +239,10 @@ void on_download_finished(WebKitDownload* download, gpointer) {
   // window closed is no news.
   WindowState* window = view ? state_of(view) : nullptr;
   if (window && window->notifier) {
-    std::string name = destination ? std::filesystem::path(destination).filename().string() : std::string();
+    const std::optional<std::filesystem::path>& destination = state->destination;
+    std::string name = destination ? destination->filename().string() : std::string();
     std::optional<std::filesystem::path> written;
-    if (destination && !state->failed) written = std::filesystem::path(destination);
+    if (destination && !state->failed) written = destination;
     window->notifier->ended(!state->failed, std::move(name), std::move(written));
   }
 }

@@ -244,7 +244,7 @@ void download_state_changed(State& state, ICoreWebView2DownloadOperation* operat
   state.download(webview, event);
   if (state.notifier) {
     const auto& ended = std::get<DownloadFinished>(event);
-    std::filesystem::path target = runtime_path(operation);
+    std::filesystem::path target = ended.path.value_or(std::filesystem::path());
     std::string name = utf16_to_utf8(to_u16(target.filename().wstring())).value_or("");
     std::optional<std::filesystem::path> written;
     if (ended.success && !target.empty()) written = target;
@@ -605,16 +605,14 @@ void detach(State& state) {
   auto downloads = std::move(state.downloads);
   state.downloads.clear();
   for (auto& [key, download] : downloads) {
-    download.first->remove_StateChanged(download.second);
+    download.operation->remove_StateChanged(download.token);
     if (!state.download) continue;
-    Url url = download_url(runtime_string([&](PWSTR* out) { return download.first->get_Uri(out); }));
-    DownloadEvent event = DownloadFinished{url, std::nullopt, false};
+    std::string name = utf16_to_utf8(to_u16(download.destination.filename().wstring())).value_or("");
+    // Failed, by its own destination: the hook frees that name only.
+    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
     Webview webview(state.window);
     state.download(webview, event);
-    if (state.notifier) {
-      std::string name = utf16_to_utf8(to_u16(runtime_path(download.first.get()).filename().wstring())).value_or("");
-      state.notifier->ended(false, std::move(name), std::nullopt);
-    }
+    if (state.notifier) state.notifier->ended(false, std::move(name), std::nullopt);
   }
   for (auto& remove : state.unsubscribe) remove(state.webview.get());
   state.unsubscribe.clear();
