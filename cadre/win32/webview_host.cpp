@@ -19,9 +19,12 @@
 #include "cadre/recovery.hpp"
 #include "cadre/serve.hpp"
 #include "com.hpp"
+#include "dpi.hpp"
+#include "fullscreen.hpp"
 #include "handles.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
+#include "webview_setup.hpp"
 #include "wide.hpp"
 
 namespace cadre::win32 {
@@ -46,6 +49,9 @@ struct WebviewHost::State {
   // The page bridge; the endpoint goes first.
   std::unique_ptr<Win32BridgeWindow> bridge_window;
   std::unique_ptr<bridge::Endpoint> endpoint;
+  // A page's element in fullscreen takes the whole monitor.
+  FullscreenFrame fullscreen;
+  bool hidden_while_minimised = false;
   bool closed = false;
 };
 
@@ -397,6 +403,19 @@ Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::O
                 shared, [](State& s, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) { process_failed(s, a); }),
             [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
             [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
+  subscribe(state,
+            handler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+                shared, [](State& s, ICoreWebView2* sender, IUnknown*) {
+                  BOOL contains = FALSE;
+                  if (!sender || FAILED(sender->get_ContainsFullScreenElement(&contains))) return;
+                  if (contains) {
+                    s.fullscreen.enter(s.window);
+                  } else {
+                    s.fullscreen.leave(s.window);
+                  }
+                }),
+            [keep](auto* h, auto* t) { return keep->add_ContainsFullScreenElementChanged(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_ContainsFullScreenElementChanged(t); });
   if (state.download) {
     ComPtr<ICoreWebView2_4> view4 = state.webview.as<ICoreWebView2_4>();
     if (!view4) return Error{"this WebView2 runtime is too old: it cannot report downloads"};
@@ -501,6 +520,13 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
     state->controller->Close();
     return Error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
   }
+  if (std::optional<std::string> missing = missing_webview2_interface(state->controller.get(), state->webview.get(), options)) {
+    state->controller->Close();
+    // Too old a runtime is as good as none: the user is told to update it.
+    show_outdated_webview2_runtime_dialog();
+    return Error{"the WebView2 Runtime is too old: it lacks " + *missing + " and must be updated"};
+  }
+  apply_webview_settings(state->controller.get(), state->webview.get(), options, scale_for_dpi(window_dpi(window)));
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
@@ -513,6 +539,24 @@ void WebviewHost::fit_client_area() {
   RECT client{};
   ::GetClientRect(state_->window, &client);
   state_->controller->put_Bounds(client);
+}
+
+void WebviewHost::window_sized(bool minimised) {
+  if (state_->closed || !state_->controller) return;
+  if (minimised) {
+    if (!state_->hidden_while_minimised) state_->controller->put_IsVisible(FALSE);
+    state_->hidden_while_minimised = true;
+    return;
+  }
+  fit_client_area();
+  if (state_->hidden_while_minimised) {
+    state_->hidden_while_minimised = false;
+    state_->controller->put_IsVisible(TRUE);
+  }
+}
+
+void WebviewHost::scale_changed(double scale) {
+  if (!state_->closed && state_->controller) set_rasterization_scale(state_->controller.get(), scale);
 }
 
 void WebviewHost::window_moved() {

@@ -28,6 +28,8 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .center()
       .background_color(launcher_background)
       .disable_drag_drop_handler()
+      .devtools(developer_tools)
+      .user_agent_suffix(user_agent_product())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))

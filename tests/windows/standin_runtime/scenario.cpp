@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "standin.hpp"
@@ -18,6 +19,13 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+const std::map<std::string, IID> withholdable = {
+    {"ICoreWebView2_4", __uuidof(ICoreWebView2_4)},
+    {"ICoreWebView2Controller2", __uuidof(ICoreWebView2Controller2)},
+    {"ICoreWebView2Controller3", __uuidof(ICoreWebView2Controller3)},
+    {"ICoreWebView2Settings2", __uuidof(ICoreWebView2Settings2)},
+};
+
 Scenario read_scenario() {
   Scenario result;
   wchar_t path[MAX_PATH];
@@ -32,6 +40,12 @@ Scenario read_scenario() {
     auto [verb, text] = first_word(line);
     if (verb == "environment-fails") {
       result.environment_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
+    } else if (verb == "lacks") {
+      if (auto known = withholdable.find(text); known != withholdable.end()) {
+        result.withheld.push_back(known->second);
+      } else {
+        result.steps.push_back({"bad-interface", text, number});
+      }
     } else if (verb == "controller-fails") {
       result.controller_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
     } else {
@@ -42,6 +56,13 @@ Scenario read_scenario() {
 }
 
 }  // namespace
+
+bool interface_withheld(REFIID iid) {
+  for (const IID& withheld : scenario().withheld) {
+    if (IsEqualIID(iid, withheld)) return true;
+  }
+  return false;
+}
 
 const Scenario& scenario() {
   static const Scenario loaded = read_scenario();

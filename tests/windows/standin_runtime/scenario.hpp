@@ -5,9 +5,14 @@
 //
 //   environment-fails HRESULT      creating the environment completes with this error
 //   controller-fails HRESULT       creating the controller completes with this error
+//   lacks INTERFACE                the runtime's objects do not answer for this interface
+//                                  (ICoreWebView2_4, ICoreWebView2Controller2 or 3,
+//                                  ICoreWebView2Settings2), as an older runtime's
 //   window                         records the window, its client area and the web view's bounds
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
+//   minimize / restore             the user minimises the window / restores it
+//   fullscreen on|off              an element of the page enters / leaves fullscreen
 //   request CONTEXT URI            the page asks for a resource (CONTEXT: document, image, fetch...)
 //   navigate [user] URI            the page navigates its top-level document
 //   new-window user|script URI     the page asks for a new window
@@ -45,6 +50,7 @@ struct Scenario {
   std::wstring record_path;
   std::optional<HRESULT> environment_failure;
   std::optional<HRESULT> controller_failure;
+  std::vector<IID> withheld;
   std::vector<Step> steps;
 };
 
