@@ -253,10 +253,12 @@ def served(run, uri):
 def case_window(options, prefix):
     """Data folder, one window of 1280x800 logical pixels, the web view's
     bounds following the client area, moves reported, dropped files left to
-    the page, and a clean end."""
+    the page, an element's fullscreen over the monitor and back, and a clean
+    end."""
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix, "window\nresize 1000 700\nwindow\nmove 15 10\nwindow\n"
-                                           "resize 500 400\nwindow\nclose\n")
+                                           "resize 500 400\nwindow\n"
+                                           "fullscreen on\nwindow\nfullscreen off\nwindow\nclose\n")
     environment = run.one("create-environment")
     expected_folder = prefix.windows_path(prefix.local_app_data / options.identifier)
     check.assertTrue(windows_equal(environment["user_data_folder"], expected_folder),
@@ -267,10 +269,14 @@ def case_window(options, prefix):
     check.assertTrue(controller["parent_is_top_level"])
     check.assertEqual(controller["parent_title"], "Ourdin")
 
-    first, resized, moved, shrunk = run.all("window")
+    first, resized, moved, shrunk, full, left = run.all("window")
     scale = first["dpi"] / 96
-    check.assertEqual((first["client_width"], first["client_height"]), (round(1280 * scale), round(800 * scale)))
-    for window, (width, height) in ((first, (round(1280 * scale), round(800 * scale))), (resized, (1000, 700))):
+    # 1280x800 logical pixels, or as much of them as the work area holds.
+    frame = [a - b for a, b in zip(rect_size(first["outer"]), (first["client_width"], first["client_height"]))]
+    opened = tuple(min(round(logical * scale), rect_size(first["work_area"])[axis] - frame[axis])
+                   for axis, logical in enumerate((1280, 800)))
+    check.assertEqual((first["client_width"], first["client_height"]), opened)
+    for window, (width, height) in ((first, opened), (resized, (1000, 700))):
         check.assertEqual(window["title"], "Ourdin")
         check.assertTrue(window["visible"])
         check.assertEqual((window["client_width"], window["client_height"]), (width, height))
@@ -283,6 +289,13 @@ def case_window(options, prefix):
     minimum = (round(900 * scale), round(600 * scale))
     check.assertEqual((shrunk["client_width"], shrunk["client_height"]), minimum, "the minimum size does not hold")
     check.assertEqual(shrunk["bounds"], [0, 0, *minimum])
+    # An element in fullscreen: the whole monitor, no frame; then back as it was.
+    check.assertEqual(full["outer"], full["monitor"], "fullscreen does not cover the monitor")
+    check.assertFalse(full["caption"], "fullscreen keeps the title bar")
+    check.assertEqual(full["bounds"], [0, 0, full["monitor"][2] - full["monitor"][0],
+                                       full["monitor"][3] - full["monitor"][1]])
+    check.assertEqual((left["outer"], left["caption"], left["bounds"]), (shrunk["outer"], True, shrunk["bounds"]),
+                      "leaving fullscreen does not restore the window")
     ended_cleanly(run)
     released = run.one("controller-released")
     check.assertTrue(released["closed"])
@@ -534,19 +547,16 @@ def case_display(options, prefix):
     device pixels: it is clamped into the work area with its title bar on
     screen, the web view fills it and renders at 1.5. The default background
     is the launcher's, set before the first navigation. Minimising hides the
-    view and restoring shows it; an element going fullscreen covers the
-    monitor without a frame and leaving restores the window as it was. The
-    settings: developer tools as the build type says, the engine's user agent
+    view and restoring shows it. The settings: developer tools as the build type says, the engine's user agent
     with the product after it."""
     desktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop"
     prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000090'])
     try:
         with Runtime(prefix, options.runtime):
-            run = run_program(options, prefix, "window\nminimize\nwindow\nrestore\nwindow\n"
-                                               "fullscreen on\nwindow\nfullscreen off\nwindow\nclose\n")
+            run = run_program(options, prefix, "window\nminimize\nwindow\nrestore\nwindow\nclose\n")
     finally:
         prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000060'])
-    first, minimised, restored, full, left = run.all("window")
+    first, minimised, restored = run.all("window")
     check.assertEqual(first["dpi"], 144, f"the window is not per-monitor DPI aware at 144 DPI:\n{run.dump()}")
     work = first["work_area"]
     outer = first["outer"]
@@ -573,12 +583,6 @@ def case_display(options, prefix):
     check.assertEqual(visibility, [True, False, True], "minimise/restore do not hide/show the view")
     check.assertFalse(restored["minimized"])
     check.assertEqual((restored["outer"], restored["bounds"]), (first["outer"], first["bounds"]))
-
-    check.assertEqual(full["outer"], full["monitor"], "fullscreen does not cover the monitor")
-    check.assertFalse(full["caption"], "fullscreen keeps the title bar")
-    check.assertEqual(full["bounds"], [0, 0, *rect_size(full["monitor"])])
-    check.assertEqual((left["outer"], left["caption"], left["bounds"]), (first["outer"], True, first["bounds"]),
-                      "leaving fullscreen does not restore the window")
 
     devtools = [e["value"] for e in run.all("setting", name="AreDevToolsEnabled")]
     check.assertEqual(devtools, [options.devtools == "on"])
