@@ -11,7 +11,10 @@ Each `Session` gives a test:
     (one JSON list per line) to `session.opened_log`; `session.opened()`
     reads them back;
   * the stand-in of the online application (`session.standin`, see
-    standin.py) on 127.0.0.1 at the port the build compiled in.
+    standin.py) on 127.0.0.1 at the port the build compiled in;
+  * on request, a desktop notification service on that bus
+    (`session.start_notifications()`, see notification_service.py), whose
+    calls `session.notifications()` reads back.
 
 The program is started with `session.start()` (returns a `Program`), and
 observed from outside only: X windows (xdotool, xwininfo, xprop, wmctrl),
@@ -248,6 +251,35 @@ class Session:
         program = Program(self, process, stderr_path)
         self.programs.append(program)
         return program
+
+    def start_notifications(self):
+        """Starts the fake desktop notification service on the session bus."""
+        self.notifications_log = os.path.join(self.root, "notifications.log")
+        service = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               "notification_service.py"),
+             self.notifications_log],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            preexec_fn=_die_with_parent)
+        self.background.append(service)
+        if service.stdout.readline().strip() != "ready":
+            raise RuntimeError("the notification service did not start")
+
+    def notifications(self, call="Notify"):
+        """The calls the notification service received, in order (dicts)."""
+        try:
+            with open(self.notifications_log, encoding="utf-8") as f:
+                entries = [json.loads(line) for line in f if line.strip()]
+        except (AttributeError, FileNotFoundError):
+            return []
+        return [e for e in entries if call is None or e["call"] == call]
+
+    def invoke_notification(self, notification_id, action="default"):
+        """Acts as the user clicking a notification (or one of its actions)."""
+        self.x("gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+               "--object-path", "/org/freedesktop/Notifications",
+               "--method", "test.notifications.Control.Invoke", "--",
+               str(notification_id), action)
 
     def opened(self):
         """Every argument list that the fake xdg-open received, in order."""
