@@ -19,7 +19,9 @@ struct WindowState {
   App::Impl* app = nullptr;
   std::string label;
   std::optional<LogicalSize> min_inner_size;
-  double scale = 1.0;
+  // The DPI the window is laid out for: its monitor's, updated when it moves
+  // to a monitor of another scale.
+  unsigned dpi = 96;
   // What shows before the web view paints; none for the system's colour.
   win32::Owner<HBRUSH, win32::delete_brush> background;
   std::unique_ptr<win32::WebviewHost> webview;
@@ -43,22 +45,21 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       if (state && state->min_inner_size) {
         // Where the minimum does not fit the monitor, the work area is the
         // minimum: the window must still fit on the screen.
-        const unsigned dpi = win32::window_dpi(window);
         const PixelSize minimum = minimum_outer_size(
-            device_size(state->min_inner_size->width, state->min_inner_size->height, scale_for_dpi(dpi)),
-            frame_at(dpi), win32::work_area(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+            device_size(state->min_inner_size->width, state->min_inner_size->height, scale_for_dpi(state->dpi)),
+            frame_at(state->dpi), win32::work_area(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
         reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {minimum.width, minimum.height};
         return 0;
       }
       break;
     case WM_DPICHANGED:
       if (state) {
-        state->scale = scale_for_dpi(HIWORD(wparam));
+        state->dpi = HIWORD(wparam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
         ::SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         if (state->webview) {
-          state->webview->scale_changed(state->scale);
+          state->webview->scale_changed(scale_for_dpi(state->dpi));
           state->webview->fit_client_area();
         }
         return 0;
@@ -141,15 +142,15 @@ Result<win32::UniqueWindow> create_native_window(App::Impl& app, const WindowBui
   // Sized for the monitor it opens on (the primary one) and kept inside its
   // work area, title bar on screen.
   HMONITOR monitor = ::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  const unsigned dpi = win32::monitor_dpi(monitor);
-  state->scale = scale_for_dpi(dpi);
+  state->dpi = win32::monitor_dpi(monitor);
+  const double scale = scale_for_dpi(state->dpi);
   std::optional<PixelSize> min_client;
   if (options.min_inner_size) {
-    min_client = device_size(options.min_inner_size->width, options.min_inner_size->height, state->scale);
+    min_client = device_size(options.min_inner_size->width, options.min_inner_size->height, scale);
   }
   const PixelRect work = win32::work_area(monitor);
-  const PixelRect placed = place_window(device_size(options.inner_size.width, options.inner_size.height, state->scale),
-                                        min_client, frame_at(dpi), work, options.center, {work.left, work.top});
+  const PixelRect placed = place_window(device_size(options.inner_size.width, options.inner_size.height, scale),
+                                        min_client, frame_at(state->dpi), work, options.center, {work.left, work.top});
   int x = options.center ? placed.left : CW_USEDEFAULT;
   int y = options.center ? placed.top : CW_USEDEFAULT;
   HWND window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(),

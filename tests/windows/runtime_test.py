@@ -547,16 +547,18 @@ def case_display(options, prefix):
     device pixels: it is clamped into the work area with its title bar on
     screen, the web view fills it and renders at 1.5. The default background
     is the launcher's, set before the first navigation. Minimising hides the
-    view and restoring shows it. The settings: developer tools as the build type says, the engine's user agent
+    view and restoring shows it. A DPI change moves the window to the
+    suggested rectangle and the view follows. The settings: developer tools as the build type says, the engine's user agent
     with the product after it."""
     desktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop"
     prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000090'])
     try:
         with Runtime(prefix, options.runtime):
-            run = run_program(options, prefix, "window\nminimize\nwindow\nrestore\nwindow\nclose\n")
+            run = run_program(options, prefix, "window\nminimize\nwindow\nrestore\nwindow\n"
+                                               "dpi-changed 120 10 20 1210 1000\nwindow\nclose\n")
     finally:
         prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000060'])
-    first, minimised, restored = run.all("window")
+    first, minimised, restored, moved = run.all("window")
     check.assertEqual(first["dpi"], 144, f"the window is not per-monitor DPI aware at 144 DPI:\n{run.dump()}")
     work = first["work_area"]
     outer = first["outer"]
@@ -570,7 +572,8 @@ def case_display(options, prefix):
                           f"client area {client} at 150 % in the work area {work}")
     check.assertTrue(first["caption"])
     check.assertEqual(first["bounds"], [0, 0, *client], "the web view does not fill the client area")
-    check.assertEqual([e["per_mille"] for e in run.all("rasterization-scale")][:1], [1500])
+    check.assertEqual([e["per_mille"] for e in run.all("rasterization-scale")], [1500, 1250],
+                      "the view does not render at the window's scale")
 
     background = run.one("default-background")
     check.assertEqual((background["a"], background["r"], background["g"], background["b"]), (255, 0x0B, 0x0B, 0x0C))
@@ -583,6 +586,10 @@ def case_display(options, prefix):
     check.assertEqual(visibility, [True, False, True], "minimise/restore do not hide/show the view")
     check.assertFalse(restored["minimized"])
     check.assertEqual((restored["outer"], restored["bounds"]), (first["outer"], first["bounds"]))
+
+    # Moved to a 125 % monitor: the suggested rectangle, the view following.
+    check.assertEqual(moved["outer"], [10, 20, 1210, 1000], "the window ignores the rectangle Windows suggests")
+    check.assertEqual(moved["bounds"], [0, 0, moved["client_width"], moved["client_height"]])
 
     devtools = [e["value"] for e in run.all("setting", name="AreDevToolsEnabled")]
     check.assertEqual(devtools, [options.devtools == "on"])

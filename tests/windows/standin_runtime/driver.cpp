@@ -161,6 +161,16 @@ void run_step() {
       move_by(view->parent(), x, y);
     }
     run_next();
+  } else if (step.verb == "dpi-changed") {
+    // As Windows tells a window that moved to a monitor of another scale.
+    unsigned dpi = 0;
+    RECT suggested{};
+    std::istringstream in(text);
+    if (!(in >> dpi >> suggested.left >> suggested.top >> suggested.right >> suggested.bottom) || dpi == 0) {
+      return bad_step(step, "expects a DPI and a rectangle");
+    }
+    ::SendMessageW(view->parent(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    run_next();
   } else if (step.verb == "minimize" || step.verb == "restore") {
     ::ShowWindow(view->parent(), step.verb == "minimize" ? SW_MINIMIZE : SW_RESTORE);
     run_next();

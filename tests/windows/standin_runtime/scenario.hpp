@@ -12,6 +12,8 @@
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
 //   minimize / restore             the user minimises the window / restores it
+//   dpi-changed DPI L T R B        the window is told its monitor's DPI changed, with
+//                                  the rectangle Windows suggests for it
 //   fullscreen on|off              an element of the page enters / leaves fullscreen
 //   request CONTEXT URI            the page asks for a resource (CONTEXT: document, image, fetch...)
 //   navigate [user] URI            the page navigates its top-level document
