@@ -559,7 +559,9 @@ def case_display(options, prefix):
     finally:
         prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000060'])
     first, minimised, restored, moved = run.all("window")
-    check.assertEqual(first["dpi"], 144, f"the window is not per-monitor DPI aware at 144 DPI:\n{run.dump()}")
+    # (Wine treats every window as per-monitor aware, declared or not: what
+    # the declaration changes shows only on Windows.)
+    check.assertEqual(first["dpi"], 144, f"the system DPI of 144 does not reach the window:\n{run.dump()}")
     work = first["work_area"]
     outer = first["outer"]
     check.assertTrue(work[0] <= outer[0] and work[1] <= outer[1] and outer[2] <= work[2] and outer[3] <= work[3],
