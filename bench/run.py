@@ -359,6 +359,7 @@ def main():
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--short", action="store_true", help="one run each, no warm-up")
     parser.add_argument("--out", help="also write the table here")
+    parser.add_argument("--windows-exe", help="the windows-release build's ourdin.exe, whose size is a line of its own")
     args = parser.parse_args()
     if args.short:
         args.runs, args.warmup = 1, 0
@@ -475,6 +476,15 @@ def main():
     table.add("stripped executable", kib(ourdin_size), "1 MiB + embedded files", kib(MIB + stored),
               ourdin_size / (MIB + stored), "≤ 1.00×", ourdin_size <= MIB + stored)
     table.add("stripped executable", kib(ourdin_size), "floor, stripped", kib(floor_size), ourdin_size / floor_size)
+    # The Windows program as shipped: optimised, stripped, runtimes linked in.
+    windows_target = 2 * MIB
+    if args.windows_exe and os.path.exists(args.windows_exe):
+        windows_size = os.path.getsize(args.windows_exe)
+        table.add("Windows `ourdin.exe` (windows-release)", kib(windows_size), "2 MiB", kib(windows_target),
+                  windows_size / windows_target, "< 1.00×", windows_size < windows_target)
+    else:
+        table.add("Windows `ourdin.exe` (windows-release)", "—", "2 MiB",
+                  "not measured: build the windows-release preset first")
     table.add("embedded files, stored (Brotli)", kib(stored), "decompressed", kib(sum(e[2] for e in embedded)),
               stored / sum(e[2] for e in embedded))
     for key, file_stored, raw in embedded:

@@ -18,4 +18,4 @@ cd "$root"
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 exec /usr/bin/python3 "$root/bench/run.py" --paths "$root/build/bench/bench/bench_paths.json" \
-  --out "$root/build/bench/results.md" "$@"
+  --out "$root/build/bench/results.md" --windows-exe "$root/build/windows-release/shell/ourdin.exe" "$@"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its tests (the `windows` preset, mingw-w64)
-# and runs them under Wine in a throwaway prefix, with an X server of its own.
-# Exits non-zero when the build or a test fails.
+# and runs them under Wine in a throwaway prefix, with an X server of its own;
+# then the optimised program and its setup (the `windows-release` preset) and
+# the setup's tests in the same prefix. Exits non-zero when a build or a test
+# fails.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -49,6 +51,13 @@ wineboot --init >/dev/null 2>&1
 # The crash dialog would wait for a click that never comes.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
+status=0
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-ctest --preset windows
+ctest --preset windows || status=1
+
+echo "== Windows release build and its setup"
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release
+ctest --preset windows-release || status=1
+exit $status

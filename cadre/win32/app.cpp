@@ -3,11 +3,13 @@
 // the last window ends the loop.
 #include <windows.h>
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include <cstdlib>
 
 #include "app_impl.hpp"
 #include "dpi.hpp"
+#include "wide.hpp"
 
 namespace cadre {
 
@@ -61,6 +63,14 @@ Result<App> AppBuilder::build(Context context) {
   HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (FAILED(hr)) return Error{"COM could not be initialised"};
   impl->com_initialised = true;
+
+  // Before any window exists, so that the taskbar groups them under it. A
+  // failure only loses the grouping with the shortcuts.
+  if (!app_user_model_id_.empty()) {
+    if (std::optional<std::wstring> id = win32::to_wide(app_user_model_id_)) {
+      ::SetCurrentProcessExplicitAppUserModelID(id->c_str());
+    }
+  }
 
   if (!register_message_window_class()) return Error{"the event loop could not be created"};
   impl->message_window.reset(::CreateWindowExW(0, win32::message_window_class, L"", 0, 0, 0, 0, 0,

@@ -7,10 +7,12 @@
 #include "cadre/paths.hpp"
 #include "cadre/thread.hpp"
 #include "cadre/window.hpp"
+#include "build_config.hpp"
 #include "config.hpp"
 #include "context.hpp"
 #include "download.hpp"
 #include "navigation.hpp"
+#include "questions.hpp"
 
 namespace ourdin {
 namespace {
@@ -33,6 +35,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
+      .questions(window_questions())
       .build();
 }
 
@@ -54,7 +57,7 @@ int wmain() {  // the wide entry point that -municode links
 int main() {
 #endif
   cadre::AppBuilder builder;
-  builder.setup(ourdin::setup_hook);
+  builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);

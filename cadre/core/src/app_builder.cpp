@@ -7,4 +7,9 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+AppBuilder& AppBuilder::app_user_model_id(std::string id) {
+  app_user_model_id_ = std::move(id);
+  return *this;
+}
+
 }  // namespace cadre

@@ -3,6 +3,7 @@
 // then run until its last window closes.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "cadre/context.hpp"
 #include "cadre/fatal.hpp"
@@ -35,12 +36,19 @@ class AppBuilder {
   // setup hook: " and the error's text.
   AppBuilder& setup(SetupHook hook);
 
+  // The identity the desktop groups the program's windows under (the
+  // taskbar's AppUserModelID on Windows; shortcuts that carry the same one
+  // group with the running program). Empty: the system's own choice.
+  AppBuilder& app_user_model_id(std::string id);
+  const std::string& app_user_model_id() const { return app_user_model_id_; }
+
   // Creates the event loop and the shell's state; fails when, for instance,
   // no display can be opened.
   Result<App> build(Context context);
 
  private:
   SetupHook setup_hook_;
+  std::string app_user_model_id_;
 };
 
 // Runs the event loop on the calling thread and ends the process with status
