@@ -21,6 +21,7 @@ inline constexpr const char* embedded_origin = "cadre://localhost";
 struct App::Impl {
   Context context;
   SetupHook setup_hook;
+  WebStorage web_storage;
   bool set_up = false;
   // A plain GApplication: it gives the one-instance-per-identifier rule on
   // the session bus. A GtkApplication would also set up session-manager and

@@ -1,8 +1,6 @@
 // A top-level window whose whole client area is one web view, with the
 // web view's navigation, new-window and download notifications routed to
 // the hooks given to the builder.
-#include <gdk/gdkkeysyms.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +8,10 @@
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/window.hpp"
+#include "info_area.hpp"
+#include "permissions.hpp"
+#include "shortcuts.hpp"
+#include "storage.hpp"
 #include "unresponsive_bar.hpp"
 #include "web_settings.hpp"
 #include "window_close.hpp"
@@ -224,39 +226,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
   g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 
-// --- keys ------------------------------------------------------------------
-
-// The browser keys people expect: without them a page the application
-// opened (a PDF, say) would leave no way back.
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
-  auto* view = static_cast<WebKitWebView*>(user_data);
-  const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
-  const bool ctrl = modifiers == static_cast<guint>(GDK_CONTROL_MASK);
-  const bool alt = modifiers == static_cast<guint>(GDK_MOD1_MASK);
-  // "+" needs Shift on many layouts; zoom keys take Ctrl with or without it.
-  const bool ctrl_any_shift = (modifiers & ~static_cast<guint>(GDK_SHIFT_MASK)) == static_cast<guint>(GDK_CONTROL_MASK);
-  const guint key = gdk_keyval_to_lower(event->keyval);
-  if ((alt && key == GDK_KEY_Left) || key == GDK_KEY_Back) {
-    webkit_web_view_go_back(view);
-  } else if ((alt && key == GDK_KEY_Right) || key == GDK_KEY_Forward) {
-    webkit_web_view_go_forward(view);
-  } else if ((modifiers == 0 && key == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) {
-    webkit_web_view_reload(view);
-  } else if (ctrl_any_shift && (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
-    webkit_web_view_set_zoom_level(view, std::min(webkit_web_view_get_zoom_level(view) * 1.1, 5.0));
-  } else if (ctrl_any_shift && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
-    webkit_web_view_set_zoom_level(view, std::max(webkit_web_view_get_zoom_level(view) / 1.1, 0.25));
-  } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
-    webkit_web_view_set_zoom_level(view, 1.0);
-  } else if (ctrl && key == GDK_KEY_p) {
-    auto operation = gtk::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
-    webkit_print_operation_run_dialog(operation.get(), nullptr);
-  } else {
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // --- background before the first paint -------------------------------------
 
 // The window's own background (seen until the web view draws) and the web
@@ -339,8 +308,10 @@ Result<void> WindowBuilder::build() {
   gtk::apply_web_settings(view, options_);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
+  gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
+  gtk::apply_web_storage(view, content.get(), app.web_storage);
+  if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {
@@ -355,7 +326,8 @@ Result<void> WindowBuilder::build() {
                          });
 
   if (options_.background) set_first_paint_background(window, view, *options_.background);
-  gtk_container_add(GTK_CONTAINER(window), gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive));
+  gtk_container_add(GTK_CONTAINER(window),
+                    gtk::wrap_in_info_area(view, gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive)));
   gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);

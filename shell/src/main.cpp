@@ -13,6 +13,7 @@
 #include "download.hpp"
 #include "navigation.hpp"
 #include "questions.hpp"
+#include "web_platform.hpp"
 
 namespace ourdin {
 namespace {
@@ -32,6 +33,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .disable_drag_drop_handler()
       .devtools(developer_tools)
       .user_agent_suffix(user_agent_product())
+      .permission_prompts(permission_texts())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
@@ -58,6 +60,7 @@ int main() {
 #endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
+  builder.web_storage(ourdin::web_storage());
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);

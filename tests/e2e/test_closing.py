@@ -8,7 +8,9 @@ and reports the count, so that a reload (the count back to 0, a second
 """
 
 import os
+import threading
 import unittest
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 from PIL import Image
 
@@ -39,6 +41,14 @@ report({ready: true});
 
 # It takes longer to decide than the engine's own wait for an answer (50 ms),
 # after which the engine reports the page as closing.
+DOWNLOAD_PAGE = """<!DOCTYPE html>
+<html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
+<body style="margin:0;height:100vh"><script>
+addEventListener("click", () => { location.href = "ADDRESS"; });
+fetch("/report", {method: "POST", body: JSON.stringify({ready: true})});
+</script></body></html>
+"""
+
 ASKS_TO_STAY = ('addEventListener("beforeunload", (event) => { const end = Date.now() + 300; '
                 'while (Date.now() < end) {} event.preventDefault(); event.returnValue = ""; });')
 NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
@@ -46,6 +56,50 @@ NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
 
 def page(beforeunload="", busy_at=0):
     return PAGE.replace("BEFOREUNLOAD", beforeunload).replace("BUSY_AT", str(busy_at))
+
+
+class SlowDownload:
+    """A second server whose one file starts and then waits, so that a
+    download stays running until `release()`."""
+
+    def __enter__(self):
+        self.started = threading.Event()
+        self.released = threading.Event()
+        outer = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="grand.bin"')
+                self.send_header("Content-Length", str(2 * 65536))
+                self.end_headers()
+                self.wfile.write(b"\0" * 65536)
+                self.wfile.flush()
+                outer.started.set()
+                outer.released.wait(120)
+                try:
+                    self.wfile.write(b"\0" * 65536)
+                except OSError:
+                    pass
+
+        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}/grand.bin"
+        return self
+
+    def release(self):
+        self.released.set()
+
+    def __exit__(self, *exc):
+        self.release()
+        self.server.shutdown()
+        self.server.server_close()
+        return False
 
 
 class Closing(unittest.TestCase):
@@ -87,6 +141,24 @@ class Closing(unittest.TestCase):
             self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
             self.assertEqual(program.wait_exit(), 0)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
+
+    def test_a_running_download_is_the_users_to_give_up(self):
+        with Session() as s, SlowDownload() as slow:
+            program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
+            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+            self.assertTrue(slow.started.wait(30), "the download did not start")
+            # Running in the web view: its partial file is there.
+            wait_for(lambda: [n for n in os.listdir(s.downloads) if n.endswith(".wkdownload")], 30,
+                     what="the download to run")
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+a")  # "Attendre"
+            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+            self.assertIsNone(program.process.poll(), "the program ended while the user waited")
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+            self.assertEqual(program.wait_exit(), 0)
 
     def test_a_page_that_never_answers_does_not_hold_the_window(self):
         with Session() as s:

@@ -39,6 +39,10 @@ WindowBuilder& WindowBuilder::user_agent_suffix(std::string suffix) {
   options_.user_agent_suffix = std::move(suffix);
   return *this;
 }
+WindowBuilder& WindowBuilder::permission_prompts(PermissionTexts texts) {
+  options_.permission_texts = std::move(texts);
+  return *this;
+}
 WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   options_.navigation = std::move(hook);
   return *this;

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/permissions.hpp"
 #include "cadre/questions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
@@ -81,6 +82,11 @@ class WindowBuilder {
   // Appended, after a space, to the engine's own user agent, which keeps all
   // its tokens: e.g. "Product/1.2.3" lets a site recognise the program.
   WindowBuilder& user_agent_suffix(std::string suffix);
+  // Pages' permission requests (notifications, clipboard, position, camera,
+  // microphone) are asked in the window with these texts and remembered in
+  // the profile, where the backend has no prompt of its own; without this
+  // such requests are left to the web view's default.
+  WindowBuilder& permission_prompts(PermissionTexts texts);
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
@@ -103,6 +109,7 @@ class WindowBuilder {
     bool drag_drop_handler = true;
     bool devtools = false;
     std::string user_agent_suffix;
+    std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
