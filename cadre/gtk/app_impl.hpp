@@ -47,6 +47,10 @@ class Webview {
 
 namespace gtk {
 
+// The data key, on a web view, of the text of its stopped page (a
+// std::string owned by the view's window), which the scheme serves.
+inline constexpr const char* stopped_page_key = "cadre-stopped-page";
+
 // Registers the embedded-files scheme on `context`.
 void register_embedded_scheme(WebKitWebContext* context, const Context& app_context);
 

@@ -7,6 +7,8 @@
 #include "app_impl.hpp"
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
+#include "cadre/stopped_page.hpp"
+#include "download_notifier.hpp"
 #include "cadre/window.hpp"
 #include "info_area.hpp"
 #include "permissions.hpp"
@@ -32,6 +34,9 @@ struct WindowState {
   App::Impl* app = nullptr;
   std::string first_page_uri;
   RenderRecovery recovery;
+  std::string stopped_page_html;
+  bool stopped_page_shown = false;
+  std::shared_ptr<gtk::DownloadNotifier> notifier;  // none unless the builder asked for notices
 };
 
 const char* const window_state_key = "cadre-window-state";
@@ -105,7 +110,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const RecoveryAction action = state->recovery.on_render_process_gone(RenderRecovery::Clock::now());
   const char* what = action == RecoveryAction::reload            ? "reloading the page"
                      : action == RecoveryAction::show_first_page ? "it keeps failing, showing the first page"
-                                                                 : "it keeps failing, not reloading again";
+                                                                 : "it keeps failing, showing the stopped page";
   std::fprintf(stderr, "cadre: the web view's render process %s; %s\n", termination_reason(reason), what);
   switch (action) {
     case RecoveryAction::reload:
@@ -115,8 +120,23 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
       webkit_web_view_load_uri(view, state->first_page_uri.c_str());
       break;
     case RecoveryAction::give_up:
+      state->stopped_page_shown = true;
+      webkit_web_view_load_uri(view, (std::string(embedded_origin) + std::string(stopped_page_path)).c_str());
       break;
   }
+}
+
+// The stopped page's button goes to the first page: a fresh start, with
+// every reload available again. Any other page the user goes to from there
+// (a key going back, say) is no fresh start.
+void on_stopped_page_left(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  WindowState* state = state_of(view);
+  if (!state || !state->stopped_page_shown || event != WEBKIT_LOAD_STARTED) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  const std::string stopped = std::string(embedded_origin) + std::string(stopped_page_path);
+  if (!uri || stopped == uri) return;
+  state->stopped_page_shown = false;
+  if (state->first_page_uri == uri) state->recovery.restart();
 }
 
 // --- new windows ------------------------------------------------------------
@@ -211,6 +231,15 @@ void on_download_finished(WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   Webview webview(view);
   state->hooks->download(webview, event);
+  // Told only while the window is there: a download cancelled because the
+  // window closed is no news.
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier) {
+    std::string name = destination ? std::filesystem::path(destination).filename().string() : std::string();
+    std::optional<std::filesystem::path> written;
+    if (destination && !state->failed) written = std::filesystem::path(destination);
+    window->notifier->ended(!state->failed, std::move(name), std::move(written));
+  }
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -297,7 +326,10 @@ Result<void> WindowBuilder::build() {
   std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   auto* state = new WindowState{
       std::make_shared<const Hooks>(Hooks{options_.navigation, options_.new_window, options_.download}),
-      options_.label, &app, first_page, RenderRecovery{}};
+      options_.label, &app, first_page, RenderRecovery{}, stopped_page_html(options_.stopped_page, first_page), false, nullptr};
+  if (options_.download_notices) state->notifier = gtk::DownloadNotifier::create(*options_.download_notices);
+  // The embedded-files scheme answers the stopped page's address with it.
+  g_object_set_data(G_OBJECT(view), gtk::stopped_page_key, &state->stopped_page_html);
   g_object_set_data_full(G_OBJECT(view), window_state_key, state,
                          [](gpointer p) { delete static_cast<WindowState*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -308,6 +340,7 @@ Result<void> WindowBuilder::build() {
   gtk::apply_web_settings(view, options_);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_stopped_page_left), nullptr);
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);

@@ -15,18 +15,23 @@
 #include "bridge_window.hpp"
 #include "busy_page.hpp"
 #include "cadre/bridge/scripts.hpp"
+#include "cadre/creation_retry.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/serve.hpp"
+#include "cadre/stopped_page.hpp"
 #include "com.hpp"
 #include "dpi.hpp"
 #include "fullscreen.hpp"
+#include "download_notifier.hpp"
 #include "handles.hpp"
+#include "timer.hpp"
 #include "page_close.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
 #include "webview_setup.hpp"
+#include "webview_creation.hpp"
 #include "wide.hpp"
 
 namespace cadre::win32 {
@@ -61,6 +66,16 @@ struct WebviewHost::State {
   FullscreenFrame fullscreen;
   bool hidden_while_minimised = false;
   bool closed = false;
+  // What it takes to create the web view again when the runtime's browser
+  // process has gone.
+  std::weak_ptr<State> self;
+  WindowBuilder::Options options;
+  Webview2Runtime runtime;
+  std::filesystem::path data_folder;
+  RecreationLimit recreations;
+  std::string stopped_page;  // the document shown when recovery stops
+  bool stopped_page_shown = false;
+  std::unique_ptr<DownloadNotifier> notifier;  // none unless the builder asked for notices
 };
 
 namespace {
@@ -123,11 +138,23 @@ void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
 
 // --- embedded files ---------------------------------------------------------
 
+std::string stopped_page_address() { return std::string(embedded_origin) + std::string(stopped_page_path); }
+
+Response stopped_page_response(const State& state) {
+  Response response;
+  response.body.assign(state.stopped_page.begin(), state.stopped_page.end());
+  response.content_type = "text/html; charset=utf-8";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
 void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
-  Response response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+  Response response = uri == stopped_page_address()
+                          ? stopped_page_response(state)
+                          : serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
   ComPtr<IStream> body = ComPtr<IStream>::adopt(
       ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::optional<std::wstring> headers = to_wide(header_block(response));
@@ -156,6 +183,12 @@ void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs*
     args->put_Cancel(TRUE);
     state.closing->page_allowed();
     return;
+  }
+  // The stopped page's button goes to the first page: a fresh start, with
+  // every reload available again; any other way out of it is not.
+  if (state.stopped_page_shown && uri && *uri != stopped_page_address()) {
+    state.stopped_page_shown = false;
+    if (*uri == state.first_page) state.recovery.restart();
   }
   if (!state.navigation) return;
   // An address that does not parse goes on without the hook.
@@ -218,6 +251,14 @@ void download_state_changed(State& state, ICoreWebView2DownloadOperation* operat
   DownloadEvent event = std::move(finished);
   Webview webview(state.window);
   state.download(webview, event);
+  if (state.notifier) {
+    const auto& ended = std::get<DownloadFinished>(event);
+    std::filesystem::path target = runtime_path(operation);
+    std::string name = utf16_to_utf8(to_u16(target.filename().wstring())).value_or("");
+    std::optional<std::filesystem::path> written;
+    if (ended.success && !target.empty()) written = target;
+    state.notifier->ended(ended.success, std::move(name), std::move(written));
+  }
 }
 
 void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
@@ -359,12 +400,24 @@ Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::stri
 
 // --- failures of the runtime's processes -------------------------------------
 
+void recreate_webview(const std::shared_ptr<State>& shared);
+
 void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
   if (FAILED(args->get_ProcessFailedKind(&kind))) return;
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // Every web view of the environment is gone with it.
+      // Every web view of the environment is gone with it: the runtime's
+      // documentation asks the host to create them again. When that keeps
+      // happening, something is wrong that another try will not mend.
+      // It is done once this notification has returned, since it closes
+      // the controller that raised it.
+      if (state.recreations.allow(RecreationLimit::Clock::now())) {
+        run_after(std::chrono::milliseconds(0), [weak = state.self] {
+          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) recreate_webview(alive);
+        });
+        break;
+      }
       fatal("The web view stopped", "the WebView2 browser process ended");
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
       // The runtime repeats this while the page is busy; a long computation
@@ -382,6 +435,10 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
           if (std::optional<std::wstring> first = to_wide(state.first_page)) state.webview->Navigate(first->c_str());
           break;
         case RecoveryAction::give_up:
+          state.stopped_page_shown = true;
+          if (std::optional<std::wstring> stopped = to_wide(stopped_page_address())) {
+            state.webview->Navigate(stopped->c_str());
+          }
           break;
       }
       break;
@@ -462,8 +519,9 @@ void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBui
                         }});
 }
 
-Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
+Result<void> attach(const std::shared_ptr<State>& shared, const std::string& address) {
   State& state = *shared;
+  const WindowBuilder::Options& options = state.options;
   ICoreWebView2* view = state.webview.get();
   ComPtr<ICoreWebView2> keep = state.webview;
 
@@ -536,21 +594,91 @@ Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::O
 
   if (Result<void> bridged = attach_bridge(shared, options.label); !bridged) return bridged;
 
-  std::optional<std::wstring> first = to_wide(state.first_page);
+  std::optional<std::wstring> first = to_wide(address);
   if (!first) return Error{"the first page's address is not valid UTF-8"};
   hr = view->Navigate(first->c_str());
   if (FAILED(hr)) return Error{"the first page could not be opened (HRESULT " + hresult_text(hr) + ")"};
   return {};
 }
 
-// Creation's outcome, shared with the runtime's completion handlers, which
-// may outlive an abandoned wait.
-struct Creation {
-  std::optional<HRESULT> result;
-  std::string stage;
-  ComPtr<ICoreWebView2Environment> environment;
-  ComPtr<ICoreWebView2Controller> controller;
-};
+void fit(State& state) {
+  RECT client{};
+  ::GetClientRect(state.window, &client);
+  state.controller->put_Bounds(client);
+}
+
+// Lets go of a web view whose browser process has gone: its handlers, the
+// page bridge, the controller. Downloads under way are lost with it, and
+// the download hook hears so; new-window requests still waiting get no
+// window.
+void detach(State& state) {
+  while (!state.queued.empty()) {
+    auto work = std::move(state.queued.front());
+    state.queued.pop_front();
+    work(true);
+  }
+  auto downloads = std::move(state.downloads);
+  state.downloads.clear();
+  for (auto& [key, download] : downloads) {
+    download.first->remove_StateChanged(download.second);
+    if (!state.download) continue;
+    Url url = download_url(runtime_string([&](PWSTR* out) { return download.first->get_Uri(out); }));
+    DownloadEvent event = DownloadFinished{url, std::nullopt, false};
+    Webview webview(state.window);
+    state.download(webview, event);
+    if (state.notifier) {
+      std::string name = utf16_to_utf8(to_u16(runtime_path(download.first.get()).filename().wstring())).value_or("");
+      state.notifier->ended(false, std::move(name), std::nullopt);
+    }
+  }
+  for (auto& remove : state.unsubscribe) remove(state.webview.get());
+  state.unsubscribe.clear();
+  // A close or a busy-page question under way concerned the page that went.
+  state.held_dialog.reset();
+  state.held_deferral.reset();
+  state.busy.reset();
+  state.closing.reset();
+  state.endpoint.reset();
+  state.bridge_window.reset();
+  if (state.controller) state.controller->Close();
+  state.webview.reset();
+  state.controller.reset();
+  state.environment.reset();
+}
+
+// The environment, the controller and everything attached to them again,
+// on the page that was shown.
+void recreate_webview(const std::shared_ptr<State>& shared) {
+  State& state = *shared;
+  std::string address = state.webview ? view_address(state) : std::string();
+  if (address.empty() || address == "about:blank") address = state.first_page;
+  std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
+  detach(state);
+  std::weak_ptr<State> weak = shared;
+  create_webview(state.runtime, state.data_folder, state.window, [weak, address](Result<CreatedWebview> created) {
+    std::shared_ptr<State> alive = weak.lock();
+    if (!alive || alive->closed) {
+      if (created) created.value().controller->Close();
+      return;
+    }
+    if (!created) fatal("The web view stopped", "the WebView2 browser process ended, and " + created.error().message);
+    alive->environment = created.value().environment;
+    alive->controller = created.value().controller;
+    HRESULT hr = alive->controller->get_CoreWebView2(alive->webview.put());
+    if (FAILED(hr) || !alive->webview) {
+      fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
+                                        hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
+    }
+    fit(*alive);
+    alive->controller->put_IsVisible(TRUE);
+    if (::GetForegroundWindow() == alive->window) {
+      alive->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+    if (Result<void> attached = attach(alive, address); !attached) {
+      fatal("The web view stopped", attached.error().message);
+    }
+  });
+}
 
 }  // namespace
 
@@ -560,65 +688,44 @@ WebviewHost::~WebviewHost() { close(); }
 Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND window,
                                                           const WindowBuilder::Options& options,
                                                           const Webview2Runtime& runtime) {
-  auto creation = std::make_shared<Creation>();
   std::filesystem::path data_folder = app_local_data_dir(app.context.config.identifier).value_or(std::filesystem::path());
-  create_webview2_environment(runtime, data_folder, [creation, window](HRESULT hr, ComPtr<ICoreWebView2Environment> environment) {
-    if (FAILED(hr) || !environment) {
-      creation->stage = "environment";
-      creation->result = FAILED(hr) ? hr : E_FAIL;
-      return;
-    }
-    creation->environment = environment;
-    auto done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        [creation](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
-          if (creation->result) return S_OK;  // given up on already
-          creation->stage = "controller";
-          if (SUCCEEDED(result) && controller) {
-            creation->controller = ComPtr<ICoreWebView2Controller>::share(controller);
-            creation->result = S_OK;
-          } else {
-            creation->result = FAILED(result) ? result : E_FAIL;
-          }
-          return S_OK;
-        });
-    HRESULT started = environment->CreateCoreWebView2Controller(window, done.get());
-    if (FAILED(started) && !creation->result) {
-      creation->stage = "controller";
-      creation->result = started;
-    }
-  });
+  auto outcome = std::make_shared<std::optional<Result<CreatedWebview>>>();
+  create_webview(runtime, data_folder, window, [outcome](Result<CreatedWebview> created) { *outcome = std::move(created); });
 
   // Creation completes through the message loop.
-  while (!creation->result) {
+  while (!*outcome) {
     MSG message{};
     BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       ::PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
-      creation->stage = "controller";
-      creation->result = E_ABORT;
-      break;
+      // A controller that arrives after this is closed unseen.
+      return Error{"the WebView2 controller could not be created (HRESULT " + hresult_text(E_ABORT) + ")"};
     }
     if (got == -1) {
-      creation->result = HRESULT_FROM_WIN32(::GetLastError());
-      break;
+      return Error{"the WebView2 controller could not be created (HRESULT " +
+                   hresult_text(HRESULT_FROM_WIN32(::GetLastError())) + ")"};
     }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  if (FAILED(*creation->result)) {
-    // A controller that arrives after this is released unseen.
-    return Error{"the WebView2 " + creation->stage + " could not be created (HRESULT " + hresult_text(*creation->result) + ")"};
-  }
+  if (!**outcome) return (*outcome)->error();
+  CreatedWebview created = std::move(**outcome).value();
 
   auto state = std::make_shared<State>();
+  state->self = state;
+  state->options = options;
+  state->runtime = runtime;
+  state->data_folder = data_folder;
+  state->stopped_page = stopped_page_html(options.stopped_page, std::string(embedded_origin) + "/" + options.first_page);
+  if (options.download_notices) state->notifier = DownloadNotifier::create(window, *options.download_notices);
   state->app = &app;
   state->window = window;
   state->first_page = std::string(embedded_origin) + "/" + options.first_page;
   state->navigation = options.navigation;
   state->new_window = options.new_window;
   state->download = options.download;
-  state->environment = creation->environment;
-  state->controller = creation->controller;
+  state->environment = created.environment;
+  state->controller = created.controller;
   HRESULT hr = state->controller->get_CoreWebView2(state->webview.put());
   if (FAILED(hr) || !state->webview) {
     state->controller->Close();
@@ -634,7 +741,7 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
-  if (Result<void> attached = attach(state, options); !attached) return attached.error();
+  if (Result<void> attached = attach(state, state->first_page); !attached) return attached.error();
   return host;
 }
 

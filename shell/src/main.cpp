@@ -14,6 +14,7 @@
 #include "navigation.hpp"
 #include "questions.hpp"
 #include "web_platform.hpp"
+#include "window_texts.hpp"
 
 namespace ourdin {
 namespace {
@@ -33,10 +34,12 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .disable_drag_drop_handler()
       .devtools(developer_tools)
       .user_agent_suffix(user_agent_product())
+      .stopped_page(stopped_page())
       .permission_prompts(permission_texts())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
+      .download_notices(download_notice_texts())
       .questions(window_questions())
       .build();
 }

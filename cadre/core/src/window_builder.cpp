@@ -39,6 +39,10 @@ WindowBuilder& WindowBuilder::user_agent_suffix(std::string suffix) {
   options_.user_agent_suffix = std::move(suffix);
   return *this;
 }
+WindowBuilder& WindowBuilder::stopped_page(StoppedPage page) {
+  options_.stopped_page = std::move(page);
+  return *this;
+}
 WindowBuilder& WindowBuilder::permission_prompts(PermissionTexts texts) {
   options_.permission_texts = std::move(texts);
   return *this;
@@ -53,6 +57,10 @@ WindowBuilder& WindowBuilder::on_new_window(NewWindowHook hook) {
 }
 WindowBuilder& WindowBuilder::on_download(DownloadHook hook) {
   options_.download = std::move(hook);
+  return *this;
+}
+WindowBuilder& WindowBuilder::download_notices(DownloadNoticeTexts texts) {
+  options_.download_notices = std::move(texts);
   return *this;
 }
 WindowBuilder& WindowBuilder::questions(WindowQuestions questions) {

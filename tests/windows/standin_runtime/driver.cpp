@@ -12,6 +12,9 @@ namespace standin {
 namespace {
 
 std::size_t next_step = 0;
+// The browser process has exited: the scenario goes on once a web view
+// created afterwards has loaded its first page.
+bool waiting_for_new_view = false;
 
 std::string replaced(std::string text, const std::string& name, const std::string& value) {
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
@@ -292,6 +295,10 @@ void run_step() {
     auto kind = failures.find(text);
     if (kind == failures.end()) return bad_step(step, "unknown kind of failure");
     view->process_failed(kind->second);
+    if (kind->second == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+      waiting_for_new_view = true;
+      return;
+    }
     run_next();
   } else if (step.verb == "page") {
     if (first == "beforeunload" && (rest == "none" || rest == "ask" || rest == "hang")) {
@@ -328,6 +335,12 @@ void run_step() {
 
 void start_scenario() {
   static bool started = false;
+  if (started && waiting_for_new_view) {
+    waiting_for_new_view = false;
+    Record("scenario-resumed").write();
+    run_next();
+    return;
+  }
   if (started) return;
   started = true;
   Record("scenario-started").write();

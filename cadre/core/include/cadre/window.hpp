@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/download_notices.hpp"
 #include "cadre/permissions.hpp"
 #include "cadre/questions.hpp"
 #include "cadre/result.hpp"
@@ -30,6 +31,19 @@ struct Rgb {
   std::uint8_t red = 0;
   std::uint8_t green = 0;
   std::uint8_t blue = 0;
+};
+
+// What the window shows when its page keeps failing and it has stopped
+// reloading it: a title, a message and one button that starts over from the
+// first page, in the application's language and colours.
+struct StoppedPage {
+  std::string language = "en";
+  std::string title = "The page stopped working";
+  std::string message = "The page stopped working several times in a row.";
+  std::string restart = "Reload";
+  Rgb background{0xff, 0xff, 0xff};
+  Rgb text{0x20, 0x20, 0x20};
+  Rgb accent{0x1a, 0x5f, 0xb4};  // the button's colour; its label is white
 };
 
 struct NewWindowFeatures {
@@ -82,6 +96,9 @@ class WindowBuilder {
   // Appended, after a space, to the engine's own user agent, which keeps all
   // its tokens: e.g. "Product/1.2.3" lets a site recognise the program.
   WindowBuilder& user_agent_suffix(std::string suffix);
+  // The texts and colours of the page shown once the window stops reloading
+  // a failing page (see cadre/stopped_page.hpp); English and plain by default.
+  WindowBuilder& stopped_page(StoppedPage page);
   // Pages' permission requests (notifications, clipboard, position, camera,
   // microphone) are asked in the window with these texts and remembered in
   // the profile, where the backend has no prompt of its own; without this
@@ -90,6 +107,11 @@ class WindowBuilder {
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
+  // Tells the user, through the desktop's notifications, when a download
+  // the download hook let go on has finished or failed (grouped when they
+  // come in bursts); nothing is shown where the desktop has no notification
+  // service. Off unless asked for.
+  WindowBuilder& download_notices(DownloadNoticeTexts texts);
   // The texts of the questions the window puts to its user (closing with a
   // page that asks to stay or a download running, a page that has stopped
   // answering).
@@ -109,10 +131,12 @@ class WindowBuilder {
     bool drag_drop_handler = true;
     bool devtools = false;
     std::string user_agent_suffix;
+    StoppedPage stopped_page;
     std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
+    std::optional<DownloadNoticeTexts> download_notices;
     WindowQuestions questions;
   };
 
