@@ -669,6 +669,10 @@ void recreate_webview(const std::shared_ptr<State>& shared) {
       fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
                                         hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
     }
+    // The new view gets the window's settings; no element of it is fullscreen.
+    apply_webview_settings(alive->controller.get(), alive->webview.get(), alive->options,
+                           scale_for_dpi(window_dpi(alive->window)));
+    alive->fullscreen.leave(alive->window);
     fit(*alive);
     alive->controller->put_IsVisible(TRUE);
     if (::GetForegroundWindow() == alive->window) {
