@@ -169,6 +169,7 @@ struct DownloadState {
   std::string label;
   bool failed = false;
   bool requested = false;  // the hook let the download go on (and may hold a reservation)
+  std::optional<std::filesystem::path> destination{};  // as handed to WebKit
 };
 
 DownloadState* state_of(WebKitDownload* download) {
@@ -212,8 +213,12 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
   auto& requested = std::get<DownloadRequested>(event);
   std::filesystem::path destination = requested.destination;
   if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
-  webkit_download_set_allow_overwrite(download, FALSE);
+  // WebKit creates the destination itself at once, exclusively unless
+  // overwriting is allowed (and deletes it when the download fails): the
+  // hook's own empty placeholder must be allowed to go, anything else not.
+  webkit_download_set_allow_overwrite(download, requested.placeholder ? TRUE : FALSE);
   webkit_download_set_destination(download, destination.c_str());
+  state->destination = destination;
   return TRUE;
 }
 
@@ -224,9 +229,9 @@ void on_download_failed(WebKitDownload* download, GError*, gpointer) {
 void on_download_finished(WebKitDownload* download, gpointer) {
   DownloadState* state = state_of(download);
   if (!state || !state->requested) return;
-  const gchar* destination = webkit_download_get_destination(download);
-  DownloadFinished finished{download_url(download), std::nullopt, !state->failed};
-  if (destination && !state->failed) finished.path = std::filesystem::path(destination);
+  // Failed or not, the end names its destination: the hook releases that
+  // name and no other.
+  DownloadFinished finished{download_url(download), state->destination, !state->failed};
   DownloadEvent event = std::move(finished);
   WebKitWebView* view = webkit_download_get_web_view(download);
   Webview webview(view);

@@ -47,9 +47,15 @@ struct WebviewHost::State {
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webview;
   std::vector<std::function<void(ICoreWebView2*)>> unsubscribe;
-  // Downloads under way, each with its state handler's token.
-  std::map<ICoreWebView2DownloadOperation*, std::pair<ComPtr<ICoreWebView2DownloadOperation>, EventRegistrationToken>>
-      downloads;
+  // Downloads under way, each with its state handler's token, its address
+  // and the destination it was given.
+  struct Download {
+    ComPtr<ICoreWebView2DownloadOperation> operation;
+    EventRegistrationToken token{};
+    Url url;
+    std::filesystem::path destination;
+  };
+  std::map<ICoreWebView2DownloadOperation*, Download> downloads;
   // New-window answers, given after the notification has returned.
   std::deque<std::function<void(bool closing)>> queued;
   RenderRecovery recovery;
@@ -97,14 +103,6 @@ std::optional<std::string> runtime_string(Getter&& get) {
   CoTaskString owned(raw);
   if (FAILED(hr) || !owned) return std::nullopt;
   return utf16_to_utf8(to_u16(owned.get()));
-}
-
-std::filesystem::path runtime_path(ICoreWebView2DownloadOperation* operation) {
-  PWSTR raw = nullptr;
-  HRESULT hr = operation->get_ResultFilePath(&raw);
-  CoTaskString owned(raw);
-  if (FAILED(hr) || !owned) return {};
-  return std::filesystem::path(owned.get());
 }
 
 // The address handed to the download hook; one that does not parse is kept
@@ -234,21 +232,20 @@ void new_window_requested(State& state, ICoreWebView2NewWindowRequestedEventArgs
 
 // --- downloads ---------------------------------------------------------------
 
-void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation, const Url& url) {
+void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation) {
   COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   if (FAILED(operation->get_State(&now)) || now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
   auto found = state.downloads.find(operation);
   if (found == state.downloads.end()) return;
-  auto [kept, token] = std::move(found->second);
+  // Moved out first: unregistering may release the handler running now.
+  State::Download download = std::move(found->second);
   state.downloads.erase(found);
-  kept->remove_StateChanged(token);
+  download.operation->remove_StateChanged(download.token);
 
-  DownloadFinished finished{url, std::nullopt, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
-  if (finished.success) {
-    std::filesystem::path written = runtime_path(operation);
-    if (!written.empty()) finished.path = written;
-  }
-  DownloadEvent event = std::move(finished);
+  // Failed or not, the end names the destination it was given, so that the
+  // hook releases that name and no other.
+  DownloadEvent event =
+      DownloadFinished{std::move(download.url), std::move(download.destination), now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
   Webview webview(state.window);
   state.download(webview, event);
   if (state.notifier) {
@@ -284,18 +281,25 @@ void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2Downlo
   if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
   // The runtime overwrites a file at this path: the hook's choice of a free
   // name is what keeps the user's files.
-  args->put_ResultFilePath(destination.wstring().c_str());
+  if (FAILED(args->put_ResultFilePath(destination.wstring().c_str()))) {
+    // Refused by the runtime: it must not go to a path of the runtime's
+    // choosing, and the hook frees the name it had claimed.
+    args->put_Cancel(TRUE);
+    DownloadEvent refused = DownloadFinished{url, destination, false};
+    state.download(webview, refused);
+    return;
+  }
 
   std::weak_ptr<State> weak = shared;
   auto changed = make_callback<ICoreWebView2StateChangedEventHandler>(
-      [weak, url](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender, url);
+      [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender);
         return S_OK;
       });
   EventRegistrationToken token{};
   if (SUCCEEDED(operation->add_StateChanged(changed.get(), &token))) {
     ICoreWebView2DownloadOperation* key = operation.get();
-    state.downloads[key] = {operation, token};
+    state.downloads[key] = {operation, token, url, destination};
   }
 }
 
@@ -805,8 +809,15 @@ void WebviewHost::close() {
   state_->busy.reset();
   state_->closing.reset();
   run_queued_work();  // requests still waiting get no window
-  for (auto& [key, download] : state_->downloads) download.first->remove_StateChanged(download.second);
+  // Downloads still running go with the window: the hook frees their names.
+  auto unfinished = std::move(state_->downloads);
   state_->downloads.clear();
+  for (auto& [key, download] : unfinished) {
+    download.operation->remove_StateChanged(download.token);
+    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
+    Webview webview(state_->window);
+    if (state_->download) state_->download(webview, event);
+  }
   for (auto& remove : state_->unsubscribe) remove(state_->webview.get());
   state_->unsubscribe.clear();
   state_->endpoint.reset();

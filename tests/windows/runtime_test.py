@@ -434,6 +434,98 @@ def case_downloads(options, prefix):
             (downloads / name).unlink(missing_ok=True)
 
 
+def case_download_names(options, prefix):
+    """Names are claimed on disk: a failed download frees only its own name,
+    while the others of the same address still run; names that differ only
+    in case are one name."""
+    downloads = prefix.downloads
+    downloads.mkdir(parents=True, exist_ok=True)
+    names = ["patron.pdf", "patron (2).pdf", "patron (3).pdf", "Été.pdf", "été.pdf", "été (2).pdf", "Été (2).pdf"]
+    for name in names:
+        (downloads / name).unlink(missing_ok=True)
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "download-held a https://example.org/f/patron.pdf patron.pdf\n"
+                              "download-held b https://example.org/f/patron.pdf patron.pdf\n"
+                              "finish b interrupted\n"
+                              "download-held c https://example.org/f/patron.pdf patron.pdf\n"
+                              "download-held e1 https://example.org/f/e1 Été.pdf\n"
+                              "download-held e2 https://example.org/f/e2 été.pdf\n"
+                              "finish c completed\n"
+                              "finish a completed\n"
+                              "finish e2 completed\n"
+                              "finish e1 completed\n"
+                              "close\n")
+        for download in ("a", "b", "c", "e1", "e2"):
+            check.assertFalse(run.one("download", id=download)["cancelled"], download)
+        listed = sorted(p.name for p in downloads.iterdir() if p.name in names or p.name.startswith("patron"))
+        check.assertEqual(listed, sorted(["patron.pdf", "patron (2).pdf", "Été.pdf", "été (2).pdf"]),
+                          run.dump())
+        for name, download in (("patron.pdf", "a"), ("patron (2).pdf", "c"), ("Été.pdf", "e1"),
+                               ("été (2).pdf", "e2")):
+            check.assertTrue((downloads / name).read_bytes().startswith(f"download {download} ".encode()),
+                             f"{name} does not hold download {download}: {(downloads / name).read_bytes()!r}")
+        ended_cleanly(run)
+    finally:
+        for name in names:
+            (downloads / name).unlink(missing_ok=True)
+
+
+def case_single_instance(options, prefix):
+    """A second start brings the running window forward and ends with
+    status 0, creating no web view of its own."""
+    with Runtime(prefix, options.runtime), tempfile.TemporaryDirectory(prefix="ourdin-instance-") as scratch:
+        scratch = Path(scratch)
+        app = scratch / "app"
+        app.mkdir()
+        program = app / "ourdin.exe"
+        shutil.copy(options.program, program)
+        shutil.copy(options.rundll32, app / "rundll32.exe")
+        go_on = scratch / "go-on"
+        first_scenario = scratch / "first.txt"
+        first_scenario.write_text(f"window\nminimize\nstate\nwait-file {prefix.windows_path(go_on)}\nstate\n"
+                                  "close\n", encoding="utf-8")
+        second_scenario = scratch / "second.txt"
+        second_scenario.write_text("window\nclose\n", encoding="utf-8")
+
+        def start(scenario):
+            env = dict(os.environ, OURDIN_STANDIN_RUNTIME_SCENARIO=prefix.windows_path(scenario),
+                       OURDIN_FAKE_RUNDLL32_LOG_DIR=prefix.windows_path(scratch))
+            return subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+
+        def record(scenario):
+            file = Path(str(scenario) + ".record")
+            if not file.exists():
+                return []
+            return [json.loads(line) for line in file.read_text(encoding="utf-8").splitlines() if line]
+
+        first = start(first_scenario)
+        try:
+            deadline = time.monotonic() + RUN_LIMIT
+            while not any(e["event"] == "step" and e["verb"] == "wait-file" for e in record(first_scenario)):
+                check.assertIsNone(first.poll(), f"the first start ended early: {record(first_scenario)}")
+                check.assertLess(time.monotonic(), deadline, "the first start never got to its window")
+                time.sleep(0.2)
+            second = start(second_scenario)
+            check.assertEqual(second.wait(timeout=RUN_LIMIT), 0, "the second start did not end with status 0")
+            go_on.write_text("")
+            check.assertEqual(first.wait(timeout=RUN_LIMIT), 0, "the first start did not end cleanly")
+        finally:
+            for process in (first,):
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        second_events = [e["event"] for e in record(second_scenario)]
+        check.assertNotIn("create-environment", second_events, "the second start created a web view")
+        check.assertNotIn("create-controller", second_events, "the second start created a web view")
+        states = [e for e in record(first_scenario) if e["event"] == "window-state"]
+        check.assertEqual(len(states), 2, record(first_scenario))
+        check.assertTrue(states[0]["iconic"], "the first window was not minimised to begin with")
+        check.assertFalse(states[1]["iconic"], "the first window was not restored by the second start")
+
+
 def case_bridge(options, prefix):
     """The app version from the launcher's own origin, and the refusal of the
     same call from a remote page."""

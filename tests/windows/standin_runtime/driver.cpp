@@ -129,6 +129,17 @@ void run_step();
 
 void run_next() { post(run_step); }
 
+// The file `wait-file` waits for, checked from a timer so that the
+// program's message loop goes on meanwhile.
+std::wstring awaited_file;
+
+void CALLBACK check_awaited_file(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (::GetFileAttributesW(awaited_file.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ::KillTimer(nullptr, timer);
+  Record("file-seen").text("path", utf8(awaited_file)).write();
+  run_next();
+}
+
 void CALLBACK sleep_over(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
   run_next();
@@ -300,6 +311,16 @@ void run_step() {
       return;
     }
     run_next();
+  } else if (step.verb == "state") {
+    Record("window-state")
+        .flag("iconic", ::IsIconic(view->parent()) != FALSE)
+        .flag("foreground", ::GetForegroundWindow() == view->parent())
+        .write();
+    run_next();
+  } else if (step.verb == "wait-file") {
+    if (text.empty()) return bad_step(step, "expects a path");
+    awaited_file = wide(text);
+    ::SetTimer(nullptr, 0, 100, check_awaited_file);
   } else if (step.verb == "page") {
     if (first == "beforeunload" && (rest == "none" || rest == "ask" || rest == "hang")) {
       view->set_beforeunload(rest);

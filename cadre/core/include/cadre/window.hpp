@@ -58,6 +58,9 @@ struct DownloadRequested {
   // On entry the path the web view proposes (possibly only a file name); the
   // hook may replace it.
   std::filesystem::path destination;
+  // Set by a hook that claimed the destination with an empty file of its
+  // own: the web view may write over that file (and only then over anything).
+  bool placeholder = false;
 };
 struct DownloadFinished {
   Url url;
