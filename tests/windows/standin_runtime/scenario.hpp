@@ -30,7 +30,6 @@
 //   process-failed KIND            a process fails (render-exited, browser-exited); after
 //                                  browser-exited the next step waits for the first
 //                                  navigation of a web view created afterwards
-//   minimize                       minimises the window
 //   state                          records whether the window is minimised and in front
 //   wait-file PATH                 waits, the program's messages flowing, until PATH exists
 //   page beforeunload none|ask|hang  what the page does when the program navigates it
