@@ -178,8 +178,8 @@ void GtkBridgeWindow::set_maximized(bool maximized) {
 }
 
 void GtkBridgeWindow::toggle_devtools() {
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  // Only where the window offers developer tools at all.
+  if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view_))) return;
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
   if (webkit_web_inspector_get_web_view(inspector)) {
     webkit_web_inspector_close(inspector);

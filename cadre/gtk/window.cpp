@@ -15,6 +15,7 @@
 #include "shortcuts.hpp"
 #include "storage.hpp"
 #include "unresponsive_bar.hpp"
+#include "web_settings.hpp"
 #include "window_close.hpp"
 
 namespace cadre {
@@ -342,6 +343,7 @@ Result<void> WindowBuilder::build() {
   // A script's window.open reaches the new-window hook as a link's would,
   // rather than being dropped by WebKit's pop-up blocker first.
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
+  gtk::apply_web_settings(view, options_);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_stopped_page_left), nullptr);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app_impl.hpp"
+#include "dpi.hpp"
 #include "single_instance.hpp"
 #include "wide.hpp"
 
@@ -59,6 +60,10 @@ Result<App> AppBuilder::build(Context context) {
   auto impl = std::make_unique<App::Impl>();
   impl->context = std::move(context);
   impl->setup_hook = std::move(setup_hook_);
+
+  // Before any window exists: windows are then sized for their own monitor
+  // instead of being stretched by the system.
+  win32::declare_dpi_awareness();
 
   // The web view and the shell's dialogs want a single-threaded apartment.
   HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -39,6 +39,7 @@ inline void delete_gdi_object(HBITMAP h) { ::DeleteObject(h); }
 inline void close_key(HKEY h) { ::RegCloseKey(h); }
 inline void free_co_task_memory(PWSTR p) { ::CoTaskMemFree(p); }
 inline void destroy_window(HWND h) { ::DestroyWindow(h); }
+inline void delete_brush(HBRUSH h) { ::DeleteObject(h); }
 
 using UniqueHandle = Owner<HANDLE, close_handle>;
 using UniqueIcon = Owner<HICON, destroy_icon>;

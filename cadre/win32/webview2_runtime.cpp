@@ -227,12 +227,13 @@ void create_webview2_environment(const Webview2Runtime& runtime, const std::file
   start_creation(runtime, folder, first);
 }
 
-void show_missing_webview2_runtime_dialog() {
+namespace {
+
+// The error dialog with `before` + the download page + `after`, the page a
+// link that opens in the user's browser.
+void show_runtime_dialog(const std::wstring& before, const std::wstring& after) {
   const std::wstring page(download_page);
-  const std::wstring content =
-      L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <a href=\"" +
-      page + L"\">" + page +
-      L"</a>\n\nYou may have it installed on another user account, but it is not available for this one.\n";
+  const std::wstring content = before + L"<a href=\"" + page + L"\">" + page + L"</a>" + after;
 
   // Version 6 of the common controls (selected by the executable's manifest)
   // is the one that has task dialogs; it is looked up rather than linked so
@@ -255,10 +256,22 @@ void show_missing_webview2_runtime_dialog() {
     if (SUCCEEDED(task_dialog(&config, nullptr, nullptr, nullptr))) return;
   }
   // No task dialogs: the same text without the link markup.
-  const std::wstring plain =
-      L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from " + page +
-      L"\n\nYou may have it installed on another user account, but it is not available for this one.\n";
+  const std::wstring plain = before + page + after;
   ::MessageBoxW(nullptr, plain.c_str(), L"Error", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void show_missing_webview2_runtime_dialog() {
+  show_runtime_dialog(L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from ",
+                      L"\n\nYou may have it installed on another user account, but it is not available for this one.\n");
+}
+
+void show_outdated_webview2_runtime_dialog() {
+  show_runtime_dialog(
+      L"The installed WebView2 Runtime is too old for this program: it must be updated.\n\n"
+      L"Update it with Windows Update, or download the latest version from ",
+      L"\n");
 }
 
 }  // namespace cadre::win32

@@ -29,5 +29,8 @@ void create_webview2_environment(const Webview2Runtime& runtime, const std::file
 // The task dialog shown when no runtime is available; returns when the user
 // closes it.
 void show_missing_webview2_runtime_dialog();
+// The same dialog when the runtime found lacks an interface the program
+// needs: it must be updated.
+void show_outdated_webview2_runtime_dialog();
 
 }  // namespace cadre::win32

@@ -22,12 +22,15 @@
 #include "cadre/serve.hpp"
 #include "cadre/stopped_page.hpp"
 #include "com.hpp"
+#include "dpi.hpp"
+#include "fullscreen.hpp"
 #include "download_notifier.hpp"
 #include "handles.hpp"
 #include "timer.hpp"
 #include "page_close.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
+#include "webview_setup.hpp"
 #include "webview_creation.hpp"
 #include "wide.hpp"
 
@@ -65,6 +68,9 @@ struct WebviewHost::State {
   // The page bridge; the endpoint goes first.
   std::unique_ptr<Win32BridgeWindow> bridge_window;
   std::unique_ptr<bridge::Endpoint> endpoint;
+  // A page's element in fullscreen takes the whole monitor.
+  FullscreenFrame fullscreen;
+  bool hidden_while_minimised = false;
   bool closed = false;
   // What it takes to create the web view again when the runtime's browser
   // process has gone.
@@ -556,6 +562,19 @@ Result<void> attach(const std::shared_ptr<State>& shared, const std::string& add
             [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
             [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
   subscribe(state,
+            handler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+                shared, [](State& s, ICoreWebView2* sender, IUnknown*) {
+                  BOOL contains = FALSE;
+                  if (!sender || FAILED(sender->get_ContainsFullScreenElement(&contains))) return;
+                  if (contains) {
+                    s.fullscreen.enter(s.window);
+                  } else {
+                    s.fullscreen.leave(s.window);
+                  }
+                }),
+            [keep](auto* h, auto* t) { return keep->add_ContainsFullScreenElementChanged(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_ContainsFullScreenElementChanged(t); });
+  subscribe(state,
             handler<ICoreWebView2ScriptDialogOpeningEventHandler>(
                 shared, [](State& s, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* a) {
                   script_dialog_opening(s, a);
@@ -652,6 +671,10 @@ void recreate_webview(const std::shared_ptr<State>& shared) {
       fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
                                         hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
     }
+    // The new view gets the window's settings; no element of it is fullscreen.
+    apply_webview_settings(alive->controller.get(), alive->webview.get(), alive->options,
+                           scale_for_dpi(window_dpi(alive->window)));
+    alive->fullscreen.leave(alive->window);
     fit(*alive);
     alive->controller->put_IsVisible(TRUE);
     if (::GetForegroundWindow() == alive->window) {
@@ -714,6 +737,13 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
     state->controller->Close();
     return Error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
   }
+  if (std::optional<std::string> missing = missing_webview2_interface(state->controller.get(), state->webview.get(), options)) {
+    state->controller->Close();
+    // Too old a runtime is as good as none: the user is told to update it.
+    show_outdated_webview2_runtime_dialog();
+    return Error{"the WebView2 Runtime is too old: it lacks " + *missing + " and must be updated"};
+  }
+  apply_webview_settings(state->controller.get(), state->webview.get(), options, scale_for_dpi(window_dpi(window)));
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
@@ -726,6 +756,24 @@ void WebviewHost::fit_client_area() {
   RECT client{};
   ::GetClientRect(state_->window, &client);
   state_->controller->put_Bounds(client);
+}
+
+void WebviewHost::window_sized(bool minimised) {
+  if (state_->closed || !state_->controller) return;
+  if (minimised) {
+    if (!state_->hidden_while_minimised) state_->controller->put_IsVisible(FALSE);
+    state_->hidden_while_minimised = true;
+    return;
+  }
+  fit_client_area();
+  if (state_->hidden_while_minimised) {
+    state_->hidden_while_minimised = false;
+    state_->controller->put_IsVisible(TRUE);
+  }
+}
+
+void WebviewHost::scale_changed(double scale) {
+  if (!state_->closed && state_->controller) set_rasterization_scale(state_->controller.get(), scale);
 }
 
 void WebviewHost::window_moved() {

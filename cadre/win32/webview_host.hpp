@@ -27,6 +27,11 @@ class WebviewHost {
   WebviewHost& operator=(const WebviewHost&) = delete;
 
   void fit_client_area();
+  // The window was resized; a minimised window's view is hidden so that its
+  // page stops rendering, and shown again when the window comes back.
+  void window_sized(bool minimised);
+  // The window's monitor scale changed (its new DPI / 96).
+  void scale_changed(double scale);
   void window_moved();
   void take_focus();
   void run_queued_work();

@@ -6,6 +6,8 @@
 
 #include "app_impl.hpp"
 #include "cadre/window.hpp"
+#include "cadre/window_geometry.hpp"
+#include "dpi.hpp"
 #include "webview2_start.hpp"
 #include "webview_host.hpp"
 #include "wide.hpp"
@@ -17,23 +19,19 @@ struct WindowState {
   App::Impl* app = nullptr;
   std::string label;
   std::optional<LogicalSize> min_inner_size;
-  double scale = 1.0;
+  // The DPI the window is laid out for: its monitor's, updated when it moves
+  // to a monitor of another scale.
+  unsigned dpi = 96;
+  // What shows before the web view paints; none for the system's colour.
+  win32::Owner<HBRUSH, win32::delete_brush> background;
   std::unique_ptr<win32::WebviewHost> webview;
 };
 
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
 constexpr DWORD window_ex_style = WS_EX_APPWINDOW;
 
-int device_pixels(double logical, double scale) {
-  return static_cast<int>(std::lround(logical * scale));
-}
-
-// The outer size of a window whose client area is `inner` device pixels.
-SIZE outer_size(SIZE inner) {
-  RECT rect{0, 0, inner.cx, inner.cy};
-  ::AdjustWindowRectEx(&rect, window_style, FALSE, window_ex_style);
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
+// The frame around the client area at `dpi`.
+FrameInsets frame_at(unsigned dpi) { return win32::frame_insets(window_style, window_ex_style, dpi); }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* state = reinterpret_cast<WindowState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -45,14 +43,38 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     case WM_GETMINMAXINFO:
       if (state && state->min_inner_size) {
-        SIZE minimum = outer_size({device_pixels(state->min_inner_size->width, state->scale),
-                                   device_pixels(state->min_inner_size->height, state->scale)});
-        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {minimum.cx, minimum.cy};
+        // Where the minimum does not fit the monitor, the work area is the
+        // minimum: the window must still fit on the screen.
+        const PixelSize minimum = minimum_outer_size(
+            device_size(state->min_inner_size->width, state->min_inner_size->height, scale_for_dpi(state->dpi)),
+            frame_at(state->dpi), win32::work_area(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {minimum.width, minimum.height};
         return 0;
       }
       break;
+    case WM_DPICHANGED:
+      if (state) {
+        state->dpi = HIWORD(wparam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        ::SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (state->webview) {
+          state->webview->scale_changed(scale_for_dpi(state->dpi));
+          state->webview->fit_client_area();
+        }
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      if (state && state->background) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        ::FillRect(reinterpret_cast<HDC>(wparam), &client, state->background.get());
+        return 1;
+      }
+      break;
     case WM_SIZE:
-      if (state && state->webview) state->webview->fit_client_area();
+      if (state && state->webview) state->webview->window_sized(wparam == SIZE_MINIMIZED);
       break;
     case WM_MOVE:
       if (state && state->webview) state->webview->window_moved();
@@ -118,20 +140,27 @@ Result<win32::UniqueWindow> create_native_window(App::Impl& app, const WindowBui
   state->app = &app;
   state->label = options.label;
   state->min_inner_size = options.min_inner_size;
-  state->scale = static_cast<double>(::GetDpiForSystem()) / 96.0;
-
-  SIZE outer = outer_size({device_pixels(options.inner_size.width, state->scale),
-                           device_pixels(options.inner_size.height, state->scale)});
-  int x = CW_USEDEFAULT;
-  int y = CW_USEDEFAULT;
-  if (options.center) {
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    x = work.left + ((work.right - work.left) - outer.cx) / 2;
-    y = work.top + ((work.bottom - work.top) - outer.cy) / 2;
+  if (options.background) {
+    state->background.reset(
+        ::CreateSolidBrush(RGB(options.background->red, options.background->green, options.background->blue)));
   }
+
+  // Sized for the monitor it opens on (the primary one) and kept inside its
+  // work area, title bar on screen.
+  HMONITOR monitor = ::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  state->dpi = win32::monitor_dpi(monitor);
+  const double scale = scale_for_dpi(state->dpi);
+  std::optional<PixelSize> min_client;
+  if (options.min_inner_size) {
+    min_client = device_size(options.min_inner_size->width, options.min_inner_size->height, scale);
+  }
+  const PixelRect work = win32::work_area(monitor);
+  const PixelRect placed = place_window(device_size(options.inner_size.width, options.inner_size.height, scale),
+                                        min_client, frame_at(state->dpi), work, options.center, {work.left, work.top});
+  int x = options.center ? placed.left : CW_USEDEFAULT;
+  int y = options.center ? placed.top : CW_USEDEFAULT;
   HWND window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(),
-                                  window_style, x, y, outer.cx, outer.cy, nullptr, nullptr,
+                                  window_style, x, y, placed.width(), placed.height(), nullptr, nullptr,
                                   ::GetModuleHandleW(nullptr), state.get());
   if (!window) return Error{"the window could not be created"};
   // From here the window owns its state and frees it when destroyed.

@@ -21,6 +21,8 @@ cadre::SemVer parsed_version() {
 
 }  // namespace
 
+std::string user_agent_product() { return std::string(product_name) + "/" + std::string(build::version); }
+
 cadre::Config make_config() {
   return cadre::Config{
       .product_name = std::string(product_name),

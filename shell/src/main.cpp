@@ -32,6 +32,8 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .center()
       .background_color(launcher_background)
       .disable_drag_drop_handler()
+      .devtools(developer_tools)
+      .user_agent_suffix(user_agent_product())
       .stopped_page(stopped_page())
       .permission_prompts(permission_texts())
       .on_navigation(navigation_handler)

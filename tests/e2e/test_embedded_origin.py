@@ -1,14 +1,28 @@
 """The embedded files answer their own pages only: the online application's
 page (another origin) cannot read them, show them or frame them, by any kind
-of request, while the launcher page still loads with its images.
+of request, while the launcher page still loads with its images. The
+launcher's probe comes from the origin the README gives the operators, with
+the product after the engine's user agent.
 """
 
+import os
+import re
 import time
 import unittest
+from pathlib import Path
 
 from harness import Session
 
 HTML = {"Content-Type": "text/html; charset=utf-8"}
+
+
+def readme_origin(platform):
+    """The Origin the README tells the online application's operators that
+    `platform` sends."""
+    readme = (Path(__file__).resolve().parents[2] / "README.md").read_text(encoding="utf-8")
+    found = re.findall(r"^\| *" + platform + r" *\| *`([^`]+)` *\|", readme, re.M)
+    assert len(found) == 1, f"the README names no single Origin for {platform}"
+    return found[0]
 
 # Each attempt reports what it got; a frame of the launcher would run the
 # launcher again, which asks for version.json once more.
@@ -54,8 +68,16 @@ class EmbeddedOrigin(unittest.TestCase):
             program = s.start()
             program.wait_window()
             # The launcher was served, ran, and handed over.
-            s.standin.wait_request("/app/version.json")
+            probe = s.standin.wait_request("/app/version.json")[0]
             s.standin.wait_request("/app/")
+            # What the operators are told the launcher's probe carries: the
+            # embedded origin, and the engine's user agent (every engine
+            # token kept) followed by the product.
+            headers = {name.lower(): value for name, value in probe.headers.items()}
+            self.assertEqual(headers.get("origin"), readme_origin("Linux"))
+            agent = headers.get("user-agent", "")
+            self.assertRegex(agent, r"^Mozilla/5\.0 \(.*AppleWebKit/[0-9.]+ .* Ourdin/" +
+                             re.escape(os.environ["OURDIN_VERSION"]) + "$")
             results = s.standin.wait_report(lambda r: "sync" in r, timeout=60)
             self.assertEqual(results, {"sync": "refused", "async": "refused", "fetch": "refused",
                                        "image": "refused"})

@@ -134,13 +134,15 @@ TEST(Webview2Search, DocumentedVersionValueWithTheKnownLayout) {
 
 TEST(Webview2Search, TooOldOrUnreadableVersionsAreSkipped) {
   FakeMachine machine;
-  machine.install(RegistryRoot::machine, stable, u"C:\\Old\\85.0.564.0");
+  // Older than the interfaces the program needs (downloads came in 92.0.902.49).
+  machine.install(RegistryRoot::machine, stable, u"C:\\Old\\91.0.864.71");
   machine.install(RegistryRoot::user, stable, u"C:\\Odd\\latest");
   EXPECT_FALSE(cadre::find_webview2_runtime(machine.system()));
 
   for (auto [version, supported] : std::initializer_list<std::pair<const char16_t*, bool>>{
-           {u"86.0.616.0", true}, {u"146.0.3856.49", true}, {u"86.0.615.99", false}, {u"1.2.3", false},
-           {u"1.2.3.4.5", false}, {u"86..616.0", false}, {u"", false}, {u"99999999999999999999.0.0.0", false}}) {
+           {u"92.0.902.49", true}, {u"146.0.3856.49", true}, {u"100.0.0.0", true}, {u"92.0.902.48", false},
+           {u"92.0.1.1000", false}, {u"86.0.616.0", false}, {u"1.2.3", false}, {u"1.2.3.4.5", false},
+           {u"92..902.49", false}, {u"", false}, {u"99999999999999999999.0.0.0", false}}) {
     EXPECT_EQ(cadre::webview2_version_supported(version), supported)
         << std::string(std::u16string_view(version).begin(), std::u16string_view(version).end());
   }

@@ -11,7 +11,7 @@ and how the program ended. The installation is removed afterwards.
 
   runtime_test.py CASE --wine WINE --program OURDIN_EXE --runtime DLL
                   --rundll32 FAKE_RUNDLL32 --missing-runtime-test SCRIPT
-                  --lanceur DIR --identifier ID --version VERSION
+                  --lanceur DIR --identifier ID --version VERSION --devtools on|off
 
 Exits 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 With OURDIN_SHOW_RECORD=1 in the environment, each run's record is printed.
@@ -21,6 +21,7 @@ import base64
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import sys
@@ -37,6 +38,18 @@ STABLE_CHANNEL = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 VERSION_CALL = json.dumps("1\n" + json.dumps({"key": "plugin:app|version", "args": {}}))
 # How long a run may take before it counts as hung (a guard, not a measure).
 RUN_LIMIT = 120
+# The stand-in's engine user agent (standin_runtime/view.hpp).
+ENGINE_USER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                     "Chrome/146.0.0.0 Safari/537.36 Edg/146.0.0.0")
+README = Path(__file__).resolve().parents[2] / "README.md"
+
+
+def readme_origin(platform):
+    """The Origin the README tells the online application's operators that
+    `platform` sends, from its table."""
+    found = re.findall(r"^\| *" + platform + r" *\| *`([^`]+)` *\|", README.read_text(encoding="utf-8"), re.M)
+    check.assertEqual(len(found), 1, f"the README names no single Origin for {platform}")
+    return found[0]
 
 
 class Skip(Exception):
@@ -240,10 +253,12 @@ def served(run, uri):
 def case_window(options, prefix):
     """Data folder, one window of 1280x800 logical pixels, the web view's
     bounds following the client area, moves reported, dropped files left to
-    the page, and a clean end."""
+    the page, an element's fullscreen over the monitor and back, and a clean
+    end."""
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix, "window\nresize 1000 700\nwindow\nmove 15 10\nwindow\n"
-                                           "resize 500 400\nwindow\nclose\n")
+                                           "resize 500 400\nwindow\n"
+                                           "fullscreen on\nwindow\nfullscreen off\nwindow\nclose\n")
     environment = run.one("create-environment")
     expected_folder = prefix.windows_path(prefix.local_app_data / options.identifier)
     check.assertTrue(windows_equal(environment["user_data_folder"], expected_folder),
@@ -254,10 +269,14 @@ def case_window(options, prefix):
     check.assertTrue(controller["parent_is_top_level"])
     check.assertEqual(controller["parent_title"], "Ourdin")
 
-    first, resized, moved, shrunk = run.all("window")
+    first, resized, moved, shrunk, full, left = run.all("window")
     scale = first["dpi"] / 96
-    check.assertEqual((first["client_width"], first["client_height"]), (round(1280 * scale), round(800 * scale)))
-    for window, (width, height) in ((first, (round(1280 * scale), round(800 * scale))), (resized, (1000, 700))):
+    # 1280x800 logical pixels, or as much of them as the work area holds.
+    frame = [a - b for a, b in zip(rect_size(first["outer"]), (first["client_width"], first["client_height"]))]
+    opened = tuple(min(round(logical * scale), rect_size(first["work_area"])[axis] - frame[axis])
+                   for axis, logical in enumerate((1280, 800)))
+    check.assertEqual((first["client_width"], first["client_height"]), opened)
+    for window, (width, height) in ((first, opened), (resized, (1000, 700))):
         check.assertEqual(window["title"], "Ourdin")
         check.assertTrue(window["visible"])
         check.assertEqual((window["client_width"], window["client_height"]), (width, height))
@@ -270,6 +289,13 @@ def case_window(options, prefix):
     minimum = (round(900 * scale), round(600 * scale))
     check.assertEqual((shrunk["client_width"], shrunk["client_height"]), minimum, "the minimum size does not hold")
     check.assertEqual(shrunk["bounds"], [0, 0, *minimum])
+    # An element in fullscreen: the whole monitor, no frame; then back as it was.
+    check.assertEqual(full["outer"], full["monitor"], "fullscreen does not cover the monitor")
+    check.assertFalse(full["caption"], "fullscreen keeps the title bar")
+    check.assertEqual(full["bounds"], [0, 0, full["monitor"][2] - full["monitor"][0],
+                                       full["monitor"][3] - full["monitor"][1]])
+    check.assertEqual((left["outer"], left["caption"], left["bounds"]), (shrunk["outer"], True, shrunk["bounds"]),
+                      "leaving fullscreen does not restore the window")
     ended_cleanly(run)
     released = run.one("controller-released")
     check.assertTrue(released["closed"])
@@ -296,6 +322,8 @@ def case_serving(options, prefix):
                          f"{scheme}: is not registered as secure with an authority: {registration}")
     navigation = run.all("navigation")[0]
     check.assertEqual((navigation["uri"], navigation["cancelled"]), (address, False))
+    # The launcher's probe of version.json is a request from this origin.
+    check.assertEqual(origin, readme_origin("Windows"), "the README tells the operators another Origin")
 
     index = (Path(options.lanceur) / "index.html").read_bytes()
     logo = (Path(options.lanceur) / "logo.png").read_bytes()
@@ -763,6 +791,90 @@ def case_registered_without_dll(options, prefix):
     check.assertEqual(result.returncode, 0, "the missing-runtime dialog path failed")
 
 
+def rect_size(rect):
+    return rect[2] - rect[0], rect[3] - rect[1]
+
+
+def case_display(options, prefix):
+    """At 150 % (a system DPI of 144) the 1280x800 window would be 1920x1200
+    device pixels: it is clamped into the work area with its title bar on
+    screen, the web view fills it and renders at 1.5. The default background
+    is the launcher's, set before the first navigation. Minimising hides the
+    view and restoring shows it. A DPI change moves the window to the
+    suggested rectangle and the view follows. The settings: developer tools as the build type says, the engine's user agent
+    with the product after it."""
+    desktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop"
+    prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000090'])
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix, "window\nminimize\nwindow\nrestore\nwindow\n"
+                                               "dpi-changed 120 10 20 1210 1000\nwindow\nclose\n")
+    finally:
+        prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000060'])
+    first, minimised, restored, moved = run.all("window")
+    # (Wine treats every window as per-monitor aware, declared or not: what
+    # the declaration changes shows only on Windows.)
+    check.assertEqual(first["dpi"], 144, f"the system DPI of 144 does not reach the window:\n{run.dump()}")
+    work = first["work_area"]
+    outer = first["outer"]
+    check.assertTrue(work[0] <= outer[0] and work[1] <= outer[1] and outer[2] <= work[2] and outer[3] <= work[3],
+                     f"window {outer} outside the work area {work}")
+    client = (first["client_width"], first["client_height"])
+    frame = (rect_size(outer)[0] - client[0], rect_size(outer)[1] - client[1])
+    for axis, wanted in enumerate((1920, 1200)):
+        # Either the full 150 % size, or as large as the work area allows.
+        check.assertEqual(client[axis], min(wanted, rect_size(work)[axis] - frame[axis]),
+                          f"client area {client} at 150 % in the work area {work}")
+    check.assertTrue(first["caption"])
+    check.assertEqual(first["bounds"], [0, 0, *client], "the web view does not fill the client area")
+    check.assertEqual([e["per_mille"] for e in run.all("rasterization-scale")], [1500, 1250],
+                      "the view does not render at the window's scale")
+
+    background = run.one("default-background")
+    check.assertEqual((background["a"], background["r"], background["g"], background["b"]), (255, 0x0B, 0x0B, 0x0C))
+    check.assertLess(run.events.index(background), run.events.index(run.all("navigate-called")[0]),
+                     "the default background is set after the first navigation")
+    check.assertEqual(first["erased_background"], "#0b0b0c", "the window's own background is not the launcher's")
+
+    check.assertTrue(minimised["minimized"])
+    visibility = [e["value"] for e in run.all("visible")]
+    check.assertEqual(visibility, [True, False, True], "minimise/restore do not hide/show the view")
+    check.assertFalse(restored["minimized"])
+    check.assertEqual((restored["outer"], restored["bounds"]), (first["outer"], first["bounds"]))
+
+    # Moved to a 125 % monitor: the suggested rectangle, the view following.
+    check.assertEqual(moved["outer"], [10, 20, 1210, 1000], "the window ignores the rectangle Windows suggests")
+    check.assertEqual(moved["bounds"], [0, 0, moved["client_width"], moved["client_height"]])
+
+    devtools = [e["value"] for e in run.all("setting", name="AreDevToolsEnabled")]
+    check.assertEqual(devtools, [options.devtools == "on"])
+    check.assertEqual([e["value"] for e in run.all("user-agent")], [f"{ENGINE_USER_AGENT} Ourdin/{options.version}"])
+    ended_cleanly(run)
+
+
+def case_outdated_runtime(options, prefix):
+    """A runtime that lacks an interface the program needs (downloads) is
+    treated like a missing one: the runtime dialog, saying it must be
+    updated, and an abnormal end; the window never navigates."""
+    with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
+        scenario = Path(scratch) / "scenario.txt"
+        scenario.write_text("lacks ICoreWebView2_4\nwindow\nclose\n", encoding="utf-8")
+        with Runtime(prefix, options.runtime):
+            result = subprocess.run([options.missing_runtime_test, options.wine, options.program],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                    env=dict(os.environ, OURDIN_STANDIN_RUNTIME_SCENARIO=prefix.windows_path(scenario)))
+        record = Path(str(scenario) + ".record")
+        events = [json.loads(line) for line in record.read_text(encoding="utf-8").splitlines() if line] \
+            if record.exists() else []
+    print(result.stdout, end="")
+    check.assertEqual(result.returncode, 0, "the runtime dialog did not show, or the program went on")
+    check.assertIn("ICoreWebView2_4 and must be updated", result.stdout)
+    kinds = [e["event"] for e in events]
+    check.assertIn("create-controller", kinds)
+    check.assertNotIn("navigate-called", kinds)
+    check.assertIn("controller-close", kinds)
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
@@ -772,6 +884,7 @@ def main():
     for option in ("wine", "program", "runtime", "rundll32", "missing-runtime-test", "lanceur", "identifier",
                    "version"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--devtools", choices=("on", "off"), required=True)
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")

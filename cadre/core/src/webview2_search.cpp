@@ -162,7 +162,9 @@ bool webview2_version_supported(std::u16string_view version) {
     }
   }
   if (index != 3 || !digits) return false;
-  constexpr std::array<std::uint64_t, 4> oldest = {86, 0, 616, 0};
+  // The runtime that brought the newest interface the window shell needs
+  // (ICoreWebView2_4, for downloads; see cadre/win32/webview_setup.cpp).
+  constexpr std::array<std::uint64_t, 4> oldest = {92, 0, 902, 49};
   return parts >= oldest;
 }
 

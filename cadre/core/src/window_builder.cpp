@@ -31,6 +31,14 @@ WindowBuilder& WindowBuilder::disable_drag_drop_handler() {
   options_.drag_drop_handler = false;
   return *this;
 }
+WindowBuilder& WindowBuilder::devtools(bool enabled) {
+  options_.devtools = enabled;
+  return *this;
+}
+WindowBuilder& WindowBuilder::user_agent_suffix(std::string suffix) {
+  options_.user_agent_suffix = std::move(suffix);
+  return *this;
+}
 WindowBuilder& WindowBuilder::stopped_page(StoppedPage page) {
   options_.stopped_page = std::move(page);
   return *this;

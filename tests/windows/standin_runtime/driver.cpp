@@ -1,4 +1,5 @@
 // Runs the scenario's steps one after another on the queue.
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <map>
@@ -62,7 +63,37 @@ void record_window(const Controller& controller, const WebView& view) {
   std::string windows = "[";
   ::EnumWindows(list_window, reinterpret_cast<LPARAM>(&windows));
   const RECT& bounds = controller.bounds();
+  RECT outer{};
+  ::GetWindowRect(parent, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST), &monitor);
+  auto rect = [](const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + "]";
+  };
+  // The frame's colour before the web view paints: what the window's own
+  // background erase leaves in a bitmap.
+  HDC screen = ::GetDC(parent);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+  COLORREF erased = ::GetPixel(memory, 1, 1);
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(parent, screen);
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "#%02x%02x%02x", GetRValue(erased), GetGValue(erased), GetBValue(erased));
+  const LONG_PTR style = ::GetWindowLongPtrW(parent, GWL_STYLE);
   Record("window")
+      .raw("outer", rect(outer))
+      .raw("work_area", rect(monitor.rcWork))
+      .raw("monitor", rect(monitor.rcMonitor))
+      .flag("caption", (style & WS_CAPTION) == WS_CAPTION)
+      .flag("minimized", ::IsIconic(parent) != FALSE)
+      .text("erased_background", colour)
       .text("title", title)
       .flag("visible", ::IsWindowVisible(parent) != FALSE)
       .number("dpi", ::GetDpiForWindow(parent))
@@ -226,6 +257,23 @@ void run_step() {
       move_by(view->parent(), x, y);
     }
     run_next();
+  } else if (step.verb == "dpi-changed") {
+    // As Windows tells a window that moved to a monitor of another scale.
+    unsigned dpi = 0;
+    RECT suggested{};
+    std::istringstream in(text);
+    if (!(in >> dpi >> suggested.left >> suggested.top >> suggested.right >> suggested.bottom) || dpi == 0) {
+      return bad_step(step, "expects a DPI and a rectangle");
+    }
+    ::SendMessageW(view->parent(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    run_next();
+  } else if (step.verb == "minimize" || step.verb == "restore") {
+    ::ShowWindow(view->parent(), step.verb == "minimize" ? SW_MINIMIZE : SW_RESTORE);
+    run_next();
+  } else if (step.verb == "fullscreen") {
+    if (text != "on" && text != "off") return bad_step(step, "expects on|off");
+    view->fullscreen(text == "on");
+    run_next();
   } else if (step.verb == "request") {
     auto context = contexts.find(first);
     if (context == contexts.end() || rest.empty()) return bad_step(step, "expects a context and an address");
@@ -262,9 +310,6 @@ void run_step() {
       waiting_for_new_view = true;
       return;
     }
-    run_next();
-  } else if (step.verb == "minimize") {
-    ::ShowWindow(view->parent(), SW_MINIMIZE);
     run_next();
   } else if (step.verb == "state") {
     Record("window-state")

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "standin.hpp"
@@ -17,6 +18,13 @@ std::string trimmed(const std::string& text) {
   std::size_t end = text.find_last_not_of(" \t\r");
   return text.substr(begin, end - begin + 1);
 }
+
+const std::map<std::string, IID> withholdable = {
+    {"ICoreWebView2_4", __uuidof(ICoreWebView2_4)},
+    {"ICoreWebView2Controller2", __uuidof(ICoreWebView2Controller2)},
+    {"ICoreWebView2Controller3", __uuidof(ICoreWebView2Controller3)},
+    {"ICoreWebView2Settings2", __uuidof(ICoreWebView2Settings2)},
+};
 
 Scenario read_scenario() {
   Scenario result;
@@ -37,6 +45,12 @@ Scenario read_scenario() {
       (verb == "environment-fails" ? result.environment_failure : result.controller_failure) = failure;
     } else if (verb == "controller-never-completes") {
       result.controller_never_completes = true;
+    } else if (verb == "lacks") {
+      if (auto known = withholdable.find(text); known != withholdable.end()) {
+        result.withheld.push_back(known->second);
+      } else {
+        result.steps.push_back({"bad-interface", text, number});
+      }
     } else {
       result.steps.push_back({verb, text, number});
     }
@@ -45,6 +59,13 @@ Scenario read_scenario() {
 }
 
 }  // namespace
+
+bool interface_withheld(REFIID iid) {
+  for (const IID& withheld : scenario().withheld) {
+    if (IsEqualIID(iid, withheld)) return true;
+  }
+  return false;
+}
 
 const Scenario& scenario() {
   static const Scenario loaded = read_scenario();

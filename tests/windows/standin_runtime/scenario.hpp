@@ -7,9 +7,16 @@
 //                                  (the first N times, then it works; always without N)
 //   controller-fails HRESULT [N]   the same for creating the controller
 //   controller-never-completes     creating the controller never completes
+//   lacks INTERFACE                the runtime's objects do not answer for this interface
+//                                  (ICoreWebView2_4, ICoreWebView2Controller2 or 3,
+//                                  ICoreWebView2Settings2), as an older runtime's
 //   window                         records the window, its client area and the web view's bounds
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
+//   minimize / restore             the user minimises the window / restores it
+//   dpi-changed DPI L T R B        the window is told its monitor's DPI changed, with
+//                                  the rectangle Windows suggests for it
+//   fullscreen on|off              an element of the page enters / leaves fullscreen
 //   request CONTEXT URI            the page asks for a resource (CONTEXT: document, image, fetch...)
 //   navigate [user] URI            the page navigates its top-level document
 //   new-window user|script URI     the page asks for a new window
@@ -23,7 +30,6 @@
 //   process-failed KIND            a process fails (render-exited, browser-exited); after
 //                                  browser-exited the next step waits for the first
 //                                  navigation of a web view created afterwards
-//   minimize                       minimises the window
 //   state                          records whether the window is minimised and in front
 //   wait-file PATH                 waits, the program's messages flowing, until PATH exists
 //   page beforeunload none|ask|hang  what the page does when the program navigates it
@@ -66,6 +72,7 @@ struct Scenario {
   std::optional<CreationFailure> environment_failure;
   std::optional<CreationFailure> controller_failure;
   bool controller_never_completes = false;
+  std::vector<IID> withheld;
   std::vector<Step> steps;
 };
 

@@ -62,6 +62,10 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
+// Whether the scenario makes this runtime lack the interface (an older
+// runtime's objects do not answer for it).
+bool interface_withheld(REFIID iid);
+
 // IUnknown for an object whose interfaces form one chain, `Stubs` being the
 // generated class for the last one (it knows the chain's IIDs).
 template <class Stubs>
@@ -74,7 +78,7 @@ class Object : public Stubs {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (!Stubs::answers(iid)) {
+    if (!Stubs::answers(iid) || interface_withheld(iid)) {
       *out = nullptr;
       return E_NOINTERFACE;
     }

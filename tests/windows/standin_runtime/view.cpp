@@ -490,6 +490,13 @@ void WebView::message(std::wstring json, std::optional<std::wstring> text) {
   for (const auto& handler : handlers) handler->Invoke(this, args.get());
 }
 
+void WebView::fullscreen(bool on) {
+  fullscreen_element_ = on ? TRUE : FALSE;
+  auto handlers = events_.of<ICoreWebView2ContainsFullScreenElementChangedEventHandler>("ContainsFullScreenElementChanged");
+  Record("fullscreen-element").flag("value", on).number("handlers", static_cast<long long>(handlers.size())).write();
+  for (const auto& handler : handlers) handler->Invoke(this, nullptr);
+}
+
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make<ProcessFailedArgs>(kind);
   auto handlers = events_.of<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
@@ -585,7 +592,30 @@ HRESULT Controller::put_AllowExternalDrop(BOOL allow) {
 }
 HRESULT Controller::get_RasterizationScale(double* scale) {
   if (!scale) return E_POINTER;
-  *scale = static_cast<double>(::GetDpiForWindow(view_->parent())) / 96.0;
+  *scale = rasterization_scale_ > 0 ? rasterization_scale_ : static_cast<double>(::GetDpiForWindow(view_->parent())) / 96.0;
+  return S_OK;
+}
+HRESULT Controller::put_RasterizationScale(double scale) {
+  if (!(scale > 0)) return E_INVALIDARG;
+  rasterization_scale_ = scale;
+  Record("rasterization-scale").number("per_mille", static_cast<long long>(scale * 1000 + 0.5)).write();
+  return S_OK;
+}
+HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) {
+  if (!color) return E_POINTER;
+  *color = background_;
+  return S_OK;
+}
+HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
+  // The runtime accepts only opaque or fully transparent colours.
+  if (color.A != 0 && color.A != 255) return E_INVALIDARG;
+  background_ = color;
+  Record("default-background")
+      .number("a", color.A)
+      .number("r", color.R)
+      .number("g", color.G)
+      .number("b", color.B)
+      .write();
   return S_OK;
 }
 HRESULT Controller::get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* mode) {

@@ -81,6 +81,20 @@ class Settings final : public Object<ICoreWebView2Settings9_Stubs> {
   STANDIN_FLAG(IsReputationCheckingRequired, TRUE)
   STANDIN_FLAG(IsNonClientRegionSupportEnabled, FALSE)
 #undef STANDIN_FLAG
+  HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* agent) override { return co_string(user_agent_, agent); }
+  HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR agent) override {
+    if (!agent) return E_INVALIDARG;
+    user_agent_ = agent;
+    Record("user-agent").text("value", user_agent_).write();
+    return S_OK;
+  }
+  // The engine's own, as the runtime on Windows 10 reports it.
+  static constexpr const wchar_t* engine_user_agent =
+      L"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+      L"Chrome/146.0.0.0 Safari/537.36 Edg/146.0.0.0";
+
+ private:
+  std::wstring user_agent_ = engine_user_agent;
 };
 
 class WebView final : public Object<ICoreWebView2_22_Stubs> {
@@ -120,6 +134,11 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   }
   HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(LPCWSTR host, LPCWSTR folder,
                                                               COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND kind) override;
+  HRESULT STDMETHODCALLTYPE get_ContainsFullScreenElement(BOOL* contains) override {
+    if (!contains) return E_POINTER;
+    *contains = fullscreen_element_;
+    return S_OK;
+  }
 
 #define STANDIN_EVENT(name, handler_type)                                                             \
   HRESULT STDMETHODCALLTYPE add_##name(handler_type* handler, EventRegistrationToken* token) override { \
@@ -166,6 +185,8 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   void finish_download(const std::string& id, bool completed);
   void message(std::wstring json, std::optional<std::wstring> text);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  // An element of the page enters or leaves fullscreen.
+  void fullscreen(bool on);
   // What the page does when the program navigates it away: nothing in its
   // way ("none"), asks to stay ("ask", its `beforeunload`), never answers
   // ("hang"); and whether its main thread is busy (scripts run only once it
@@ -200,6 +221,7 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   std::wstring source_ = L"about:blank";
   std::wstring first_origin_;
   UINT64 navigations_ = 0;
+  BOOL fullscreen_element_ = FALSE;
   int scripts_ = 0;
   std::vector<ComPtr<DownloadOperation>> downloads_;
   bool closed_ = false;
@@ -229,6 +251,9 @@ class Controller final : public Object<ICoreWebView2Controller4_Stubs> {
   HRESULT STDMETHODCALLTYPE get_AllowExternalDrop(BOOL* allow) override;
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override;
   HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) override;
+  HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override;
+  HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) override;
+  HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override;
   HRESULT STDMETHODCALLTYPE get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* mode) override;
 
 #define STANDIN_EVENT(name, handler_type)                                                             \
@@ -256,6 +281,8 @@ class Controller final : public Object<ICoreWebView2Controller4_Stubs> {
   ComPtr<WebView> view_;
   RECT bounds_{0, 0, 0, 0};
   BOOL visible_ = TRUE;
+  double rasterization_scale_ = 0;  // 0 until the host sets one
+  COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
   bool allow_external_drop_ = true;
   int position_notifications_ = 0;
   int focus_moves_ = 0;

@@ -51,7 +51,7 @@ std::optional<Webview2Runtime> find_webview2_runtime(const Webview2System& syste
 std::optional<std::u16string> webview2_user_data_folder_override(const Webview2System& system);
 
 // "146.0.3856.49" -> its four numbers compared as a version is at least
-// 86.0.616.0, the oldest runtime that can be started this way.
+// 92.0.902.49, the oldest runtime with every interface the shell needs.
 bool webview2_version_supported(std::u16string_view version);
 
 }  // namespace cadre

@@ -94,6 +94,11 @@ class WindowBuilder {
   WindowBuilder& background_color(Rgb color);
   // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
   WindowBuilder& disable_drag_drop_handler();
+  // Whether the web view offers its developer tools (off unless asked for).
+  WindowBuilder& devtools(bool enabled);
+  // Appended, after a space, to the engine's own user agent, which keeps all
+  // its tokens: e.g. "Product/1.2.3" lets a site recognise the program.
+  WindowBuilder& user_agent_suffix(std::string suffix);
   // The texts and colours of the page shown once the window stops reloading
   // a failing page (see cadre/stopped_page.hpp); English and plain by default.
   WindowBuilder& stopped_page(StoppedPage page);
@@ -127,6 +132,8 @@ class WindowBuilder {
     bool center = false;
     std::optional<Rgb> background;
     bool drag_drop_handler = true;
+    bool devtools = false;
+    std::string user_agent_suffix;
     StoppedPage stopped_page;
     std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
