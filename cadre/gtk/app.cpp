@@ -10,6 +10,7 @@
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
 #include "startup_id.hpp"
+#include "window_close.hpp"
 
 namespace cadre {
 
@@ -104,13 +105,14 @@ void on_activate(GApplication*, gpointer user_data) {
 }
 
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C in a terminal closes
-// the windows as the user would, so that the web view writes out its profile
-// and the program ends with status 0.
+// the windows as the user would, asking the page and the user first, so that
+// no work is lost unasked; the web view writes out its profile and the
+// program ends with status 0 once the last window has gone.
 gboolean on_terminate(gpointer user_data) {
   auto& impl = *static_cast<App::Impl*>(user_data);
   const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
-  for (GtkWindow* window : windows) gtk_widget_destroy(GTK_WIDGET(window));
-  g_application_quit(impl.application.get());
+  for (GtkWindow* window : windows) gtk::request_close(window);
+  if (windows.empty()) g_application_quit(impl.application.get());
   return G_SOURCE_CONTINUE;
 }
 

@@ -10,6 +10,8 @@
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/window.hpp"
+#include "unresponsive_bar.hpp"
+#include "window_close.hpp"
 
 namespace cadre {
 namespace {
@@ -211,6 +213,7 @@ void on_download_finished(WebKitDownload* download, gpointer) {
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   WindowState* window = view ? state_of(view) : nullptr;
+  if (view) gtk::track_download(view, download);
   if (!window || !window->hooks->download) return;  // WebKit's default behaviour
   auto* state = new DownloadState{window->hooks, window->label};
   g_object_set_data_full(G_OBJECT(download), download_state_key, state,
@@ -350,7 +353,8 @@ Result<void> WindowBuilder::build() {
                          });
 
   if (options_.background) set_first_paint_background(window, view, *options_.background);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_container_add(GTK_CONTAINER(window), gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive));
+  gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));

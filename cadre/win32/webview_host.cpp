@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "bridge_window.hpp"
+#include "busy_page.hpp"
 #include "cadre/bridge/scripts.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
@@ -20,6 +21,7 @@
 #include "cadre/serve.hpp"
 #include "com.hpp"
 #include "handles.hpp"
+#include "page_close.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
 #include "wide.hpp"
@@ -43,6 +45,12 @@ struct WebviewHost::State {
   // New-window answers, given after the notification has returned.
   std::deque<std::function<void(bool closing)>> queued;
   RenderRecovery recovery;
+  // The user's close, and a page that has stopped answering.
+  std::unique_ptr<PageClose> closing;
+  std::unique_ptr<BusyPage> busy;
+  // The page's `beforeunload` question while the user answers it.
+  ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> held_dialog;
+  ComPtr<ICoreWebView2Deferral> held_deferral;
   // The page bridge; the endpoint goes first.
   std::unique_ptr<Win32BridgeWindow> bridge_window;
   std::unique_ptr<bridge::Endpoint> endpoint;
@@ -129,9 +137,21 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
 
 // --- navigation and new windows --------------------------------------------
 
+// The runtime has no way to ask a page before closing it: a navigation
+// does, running `beforeunload` first (its question comes through
+// ScriptDialogOpening while the runtime's own dialogs are off), and starts
+// only once the page lets itself be left.
+constexpr wchar_t close_probe_address[] = L"about:blank";
+
 void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs* args) {
-  if (!state.navigation) return;
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
+  if (state.closing && state.closing->asking_page() && uri && to_wide(*uri) == close_probe_address) {
+    // The page lets itself be left; it stays on screen until the window goes.
+    args->put_Cancel(TRUE);
+    state.closing->page_allowed();
+    return;
+  }
+  if (!state.navigation) return;
   // An address that does not parse goes on without the hook.
   std::optional<Url> url = uri ? parse_url(*uri) : std::nullopt;
   if (url && !state.navigation(*url)) args->put_Cancel(TRUE);
@@ -340,8 +360,14 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
       // Every web view of the environment is gone with it.
       fatal("The web view stopped", "the WebView2 browser process ended");
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+      // The runtime repeats this while the page is busy; a long computation
+      // is no crash, and its work is the user's: they are asked, after a
+      // while, before anything is reloaded.
+      if (state.busy) state.busy->stopped_answering();
+      break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+      if (state.busy) state.busy->page_gone();
       switch (state.recovery.on_render_process_gone(RenderRecovery::Clock::now())) {
         case RecoveryAction::reload:
           state.webview->Reload();
@@ -358,6 +384,76 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
       // and the page goes on.
       break;
   }
+}
+
+// --- closing and busy pages ---------------------------------------------------
+
+void set_default_script_dialogs(State& state, bool enabled) {
+  ComPtr<ICoreWebView2Settings> settings;
+  if (state.webview && SUCCEEDED(state.webview->get_Settings(settings.put())) && settings) {
+    settings->put_AreDefaultScriptDialogsEnabled(enabled ? TRUE : FALSE);
+  }
+}
+
+void answer_page(State& state, bool leave) {
+  if (state.held_dialog && leave) state.held_dialog->Accept();
+  if (state.held_deferral) state.held_deferral->Complete();
+  state.held_dialog.reset();
+  state.held_deferral.reset();
+  // Staying: the page's own dialogs are the runtime's again.
+  if (!leave) set_default_script_dialogs(state, true);
+}
+
+void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
+  // Only while the page is asked are dialogs ours; any other is dismissed.
+  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD || !state.closing ||
+      !state.closing->asking_page()) {
+    return;
+  }
+  if (state.held_deferral) state.held_deferral->Complete();
+  state.held_dialog = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(args);
+  args->GetDeferral(state.held_deferral.put());
+  state.closing->page_asked_to_stay();
+}
+
+void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
+  State& state = *shared;
+  std::weak_ptr<State> weak = shared;
+  state.closing = std::make_unique<PageClose>(
+      state.window, options.questions,
+      PageClose::Actions{
+          [weak] {
+            std::shared_ptr<State> alive = weak.lock();
+            return alive && !alive->downloads.empty();
+          },
+          [weak] {
+            std::shared_ptr<State> alive = weak.lock();
+            if (!alive || alive->closed || !alive->webview) return false;
+            set_default_script_dialogs(*alive, false);
+            return SUCCEEDED(alive->webview->Navigate(close_probe_address));
+          },
+          [weak](bool leave) {
+            if (std::shared_ptr<State> alive = weak.lock()) answer_page(*alive, leave);
+          },
+          [window = state.window] { ::DestroyWindow(window); }});
+  state.busy = std::make_unique<BusyPage>(
+      state.window, options.questions.page_unresponsive,
+      BusyPage::Actions{[weak] {
+                          std::shared_ptr<State> alive = weak.lock();
+                          if (!alive || alive->closed || !alive->webview) return;
+                          auto done = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+                              [weak](HRESULT, LPCWSTR) -> HRESULT {
+                                std::shared_ptr<State> still = weak.lock();
+                                if (still && !still->closed && still->busy) still->busy->probe_answered();
+                                return S_OK;
+                              });
+                          alive->webview->ExecuteScript(L"0", done.get());
+                        },
+                        [weak] {
+                          std::shared_ptr<State> alive = weak.lock();
+                          if (alive && !alive->closed && alive->webview) alive->webview->Reload();
+                        }});
 }
 
 Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
@@ -397,6 +493,14 @@ Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::O
                 shared, [](State& s, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) { process_failed(s, a); }),
             [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
             [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
+  subscribe(state,
+            handler<ICoreWebView2ScriptDialogOpeningEventHandler>(
+                shared, [](State& s, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* a) {
+                  script_dialog_opening(s, a);
+                }),
+            [keep](auto* h, auto* t) { return keep->add_ScriptDialogOpening(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_ScriptDialogOpening(t); });
+  attach_close_and_busy(shared, options);
   if (state.download) {
     ComPtr<ICoreWebView2_4> view4 = state.webview.as<ICoreWebView2_4>();
     if (!view4) return Error{"this WebView2 runtime is too old: it cannot report downloads"};
@@ -531,9 +635,20 @@ void WebviewHost::run_queued_work() {
   }
 }
 
+void WebviewHost::request_close() {
+  if (state_->closed || !state_->closing) {
+    ::DestroyWindow(state_->window);
+    return;
+  }
+  state_->closing->close_requested();
+}
+
 void WebviewHost::close() {
   if (state_->closed) return;
   state_->closed = true;
+  answer_page(*state_, false);
+  state_->busy.reset();
+  state_->closing.reset();
   run_queued_work();  // requests still waiting get no window
   for (auto& [key, download] : state_->downloads) download.first->remove_StateChanged(download.second);
   state_->downloads.clear();

@@ -30,6 +30,9 @@ class WebviewHost {
   void window_moved();
   void take_focus();
   void run_queued_work();
+  // The user asks to close the window: the page and the user are asked
+  // first; the window is destroyed when they agree.
+  void request_close();
   // Closes the controller and drops every handler; the window is going.
   void close();
 

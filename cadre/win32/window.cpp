@@ -70,6 +70,12 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case win32::webview_work_message:
       if (state && state->webview) state->webview->run_queued_work();
       return 0;
+    case WM_CLOSE:
+      if (state && state->webview) {
+        state->webview->request_close();
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       if (state && state->webview) state->webview->close();
       break;

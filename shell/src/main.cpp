@@ -12,6 +12,7 @@
 #include "context.hpp"
 #include "download.hpp"
 #include "navigation.hpp"
+#include "questions.hpp"
 
 namespace ourdin {
 namespace {
@@ -32,6 +33,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
+      .questions(window_questions())
       .build();
 }
 

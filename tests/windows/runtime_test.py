@@ -465,6 +465,86 @@ def case_process_failure(options, prefix):
     check.assertEqual(run.all("not-implemented"), [])
 
 
+LEAVE_PAGE = "Quitter Ourdin ? Les modifications que vous n'avez pas enregistrées seront perdues."
+DOWNLOAD_RUNNING = "Un téléchargement est en cours…"
+UNRESPONSIVE = "La page ne répond pas."
+
+
+def questions(run):
+    """What each `questions` step saw, in order."""
+    return [e["list"] for e in run.all("questions")]
+
+
+def case_closing(options, prefix):
+    """Closing asks the page first (a navigation, with the runtime's own
+    dialogs off): a page that asks to stay gets the user's question, blocking
+    the window; "Rester" keeps the page, "Quitter" closes. A page that never
+    answers cannot hold the window; a running download is asked about first."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "page beforeunload ask\n"
+                          "close\nquestions\nanswer Rester\nsleep 300\nquestions\nwindow\n"
+                          "close\nquestions\nanswer Quitter\n")
+    address, _ = launcher(run)
+    asked, after_staying, asked_again = questions(run)
+    leave = {"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"], "owner_enabled": False}
+    check.assertEqual(asked, [leave])
+    check.assertEqual(after_staying, [])
+    check.assertEqual(asked_again, [leave])
+    stayed, left = run.all("beforeunload")
+    check.assertEqual((stayed["deferred"], stayed["accepted"]), (True, False))
+    check.assertEqual((left["deferred"], left["accepted"]), (True, True))
+    check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")
+    window = run.one("window")
+    check.assertEqual((window["process_windows"], window["source"]), (["Ourdin"], address),
+                      "the page did not stay as it was")
+    ended_cleanly(run)
+
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "page beforeunload hang\nclose\n")
+    check.assertEqual(run.one("beforeunload")["page"], "hangs")
+    ended_cleanly(run)
+
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "download-held d1 https://example.org/f/grand.bin grand.bin\n"
+                          "close\nquestions\nanswer Attendre\nsleep 300\nquestions\nwindow\n"
+                          "close\nanswer Quitter\n")
+    (prefix.downloads / "grand.bin").unlink(missing_ok=True)
+    asked, after_waiting = questions(run)
+    check.assertEqual(asked, [{"title": "Ourdin", "message": DOWNLOAD_RUNNING, "answers": ["Attendre", "Quitter"],
+                               "owner_enabled": False}])
+    check.assertEqual(after_waiting, [])
+    check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+    ended_cleanly(run)
+
+
+def case_unresponsive(options, prefix):
+    """A render process reported unresponsive is never reloaded by itself:
+    after the threshold the user is asked, without blocking the window; the
+    question goes when the page answers again (a probe script completes);
+    "Recharger" reloads."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "page busy\nprocess-failed render-unresponsive\nquestions\nsleep 10500\n"
+                          "process-failed render-unresponsive\nquestions\n"
+                          "page idle\nsleep 300\nquestions\n"
+                          "page busy\nprocess-failed render-unresponsive\nsleep 10500\nquestions\n"
+                          "answer Recharger\nsleep 300\npage idle\nwindow\nclose\n")
+    early, shown, answered, shown_again = questions(run)
+    unresponsive = {"title": "Ourdin", "message": UNRESPONSIVE, "answers": ["Attendre", "Recharger"],
+                    "owner_enabled": True}
+    check.assertEqual(early, [], "asked before the page had been silent for a while")
+    check.assertEqual(shown, [unresponsive])
+    check.assertEqual(answered, [], "the question stayed after the page answered again")
+    check.assertEqual(shown_again, [unresponsive])
+    reloads = run.all("reload")
+    check.assertEqual(len(reloads), 1, f"expected exactly the reload the user asked for:\n{run.dump()}")
+    check.assertLess(run.events.index(run.all("step", verb="answer")[0]), run.events.index(reloads[0]),
+                     "reloaded before the user said so")
+    ended_cleanly(run)
+
+
 def case_overrides(options, prefix):
     """The loader's environment overrides: a runtime folder given by
     WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is used with nothing registered

@@ -43,5 +43,9 @@ WindowBuilder& WindowBuilder::on_download(DownloadHook hook) {
   options_.download = std::move(hook);
   return *this;
 }
+WindowBuilder& WindowBuilder::questions(WindowQuestions questions) {
+  options_.questions = std::move(questions);
+  return *this;
+}
 
 }  // namespace cadre

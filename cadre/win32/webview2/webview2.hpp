@@ -159,6 +159,12 @@ enum COREWEBVIEW2_RELEASE_CHANNELS : INT32 {
   COREWEBVIEW2_RELEASE_CHANNELS_DEV = 4,
   COREWEBVIEW2_RELEASE_CHANNELS_CANARY = 8,
 };
+enum COREWEBVIEW2_SCRIPT_DIALOG_KIND : INT32 {
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT = 0,
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM = 1,
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT = 2,
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD = 3,
+};
 enum COREWEBVIEW2_SCROLLBAR_STYLE : INT32 {
   COREWEBVIEW2_SCROLLBAR_STYLE_DEFAULT = 0,
   COREWEBVIEW2_SCROLLBAR_STYLE_FLUENT_OVERLAY = 1,
@@ -1854,6 +1860,24 @@ struct ICoreWebView2RasterizationScaleChangedEventHandler : public IUnknown {
 };
 __CRT_UUID_DECL(ICoreWebView2RasterizationScaleChangedEventHandler, 0x9c98c8b1, 0xac53, 0x427e, 0xa3, 0x45, 0x30, 0x49, 0xb5, 0x52, 0x4b, 0xbe)
 inline constexpr IID IID_ICoreWebView2RasterizationScaleChangedEventHandler = __uuidof(ICoreWebView2RasterizationScaleChangedEventHandler);
+
+// {7390bb70-abe0-4843-9529-f143b31b03d6}
+struct ICoreWebView2ScriptDialogOpeningEventArgs : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR *uri) = 0;  // 3
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND *kind) = 0;  // 4
+  virtual HRESULT STDMETHODCALLTYPE get_Message(LPWSTR *message) = 0;  // 5
+  virtual HRESULT STDMETHODCALLTYPE Accept() = 0;  // 6
+  virtual HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR *defaultText) = 0;  // 7
+  virtual HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR *resultText) = 0;  // 8
+  virtual HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR resultText) = 0;  // 9
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral **deferral) = 0;  // 10
+
+ protected:
+  // COM objects end through Release, never through delete.
+  ~ICoreWebView2ScriptDialogOpeningEventArgs() = default;
+};
+__CRT_UUID_DECL(ICoreWebView2ScriptDialogOpeningEventArgs, 0x7390bb70, 0xabe0, 0x4843, 0x95, 0x29, 0xf1, 0x43, 0xb3, 0x1b, 0x03, 0xd6)
+inline constexpr IID IID_ICoreWebView2ScriptDialogOpeningEventArgs = __uuidof(ICoreWebView2ScriptDialogOpeningEventArgs);
 
 // {ef381bf9-afa8-4e37-91c4-8ac48524bdfb}
 struct ICoreWebView2ScriptDialogOpeningEventHandler : public IUnknown {

@@ -1,4 +1,6 @@
 // Runs the scenario's steps one after another on the queue.
+#include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <sstream>
 
@@ -93,6 +95,86 @@ void run_step();
 
 void run_next() { post(run_step); }
 
+void CALLBACK sleep_over(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  run_next();
+}
+
+// The program's question windows: visible windows owned by `owner`.
+std::vector<HWND> question_windows(HWND owner) {
+  struct Search {
+    HWND owner;
+    std::vector<HWND> found;
+  } search{owner, {}};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) &&
+            ::GetWindow(window, GW_OWNER) == s.owner) {
+          s.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring text_of(HWND window) {
+  wchar_t text[1024] = L"";
+  ::GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+std::wstring class_of(HWND window) {
+  wchar_t name[64] = L"";
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::vector<HWND> children_of(HWND window) {
+  std::vector<HWND> children;
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+// Each question as {"title", "message", "answers": [...], "owner_enabled"}.
+void record_questions(HWND owner) {
+  std::string list = "[";
+  for (HWND question : question_windows(owner)) {
+    std::string message;
+    std::string answers = "[";
+    for (HWND child : children_of(question)) {
+      const std::wstring kind = class_of(child);
+      if (_wcsicmp(kind.c_str(), L"Static") == 0) message = utf8(text_of(child));
+      if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+        answers += (answers.size() > 1 ? "," : "") + json_string(utf8(text_of(child)));
+      }
+    }
+    list += (list.size() > 1 ? "," : "") + std::string("{\"title\":") + json_string(utf8(text_of(question))) +
+            ",\"message\":" + json_string(message) + ",\"answers\":" + answers + "]" +
+            ",\"owner_enabled\":" + (::IsWindowEnabled(owner) ? "true" : "false") + "}";
+  }
+  Record("questions").raw("list", list + "]").write();
+}
+
+// Clicks the answer labelled `label` on the program's question.
+bool answer_question(HWND owner, const std::wstring& label) {
+  for (HWND question : question_windows(owner)) {
+    for (HWND child : children_of(question)) {
+      if (_wcsicmp(class_of(child).c_str(), L"Button") == 0 && text_of(child) == label) {
+        ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(child), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(child));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void bad_step(const Step& step, const std::string& reason) {
   Record("bad-step").number("line", step.line).text("verb", step.verb).text("reason", reason).write();
   run_next();
@@ -163,9 +245,32 @@ void run_step() {
     if (kind == failures.end()) return bad_step(step, "unknown kind of failure");
     view->process_failed(kind->second);
     run_next();
+  } else if (step.verb == "page") {
+    if (first == "beforeunload" && (rest == "none" || rest == "ask" || rest == "hang")) {
+      view->set_beforeunload(rest);
+    } else if (first == "busy" || first == "idle") {
+      view->set_busy(first == "busy");
+    } else {
+      return bad_step(step, "expects beforeunload none|ask|hang, busy or idle");
+    }
+    run_next();
+  } else if (step.verb == "sleep") {
+    // Milliseconds during which the program's own timers may fire.
+    const unsigned long ms = std::strtoul(text.c_str(), nullptr, 10);
+    if (ms == 0 || !::SetTimer(nullptr, 0, static_cast<UINT>(ms), sleep_over)) return bad_step(step, "expects milliseconds");
+  } else if (step.verb == "questions") {
+    record_questions(view->parent());
+    run_next();
+  } else if (step.verb == "answer") {
+    if (!answer_question(view->parent(), wide(text))) {
+      Record("bad-step").number("line", step.line).text("reason", "no question with the answer " + text).write();
+    }
+    run_next();
   } else if (step.verb == "close") {
-    // As the user's click on the close box does.
+    // As the user's click on the close box does; the window may stay (the
+    // page or the user may keep it), so the scenario goes on.
     ::PostMessageW(view->parent(), WM_CLOSE, 0, 0);
+    run_next();
   } else {
     bad_step(step, "unknown step");
   }

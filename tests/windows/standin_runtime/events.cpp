@@ -363,4 +363,20 @@ HRESULT ProcessFailedArgs::get_Reason(COREWEBVIEW2_PROCESS_FAILED_REASON* reason
 }
 HRESULT ProcessFailedArgs::get_ExitCode(int* code) { return give_value(code, 1); }
 
+HRESULT ScriptDialogArgs::get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) {
+  if (!kind) return E_POINTER;
+  *kind = kind_;
+  return S_OK;
+}
+
+HRESULT ScriptDialogArgs::Accept() {
+  accepted_ = true;
+  return S_OK;
+}
+
+HRESULT ScriptDialogArgs::put_ResultText(LPCWSTR text) {
+  result_ = text ? text : L"";
+  return S_OK;
+}
+
 }  // namespace standin

@@ -365,4 +365,30 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
+// A page's dialog; only `beforeunload` is raised (when the program asks the
+// page before closing), with the runtime's own dialogs off.
+class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEventArgs_Stubs> {
+ public:
+  ScriptDialogArgs(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) : uri_(std::move(uri)), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) override;
+  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) override { return co_string(L"", message); }
+  HRESULT STDMETHODCALLTYPE Accept() override;
+  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* text) override { return co_string(L"", text); }
+  HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* text) override { return co_string(result_, text); }
+  HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR text) override;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return take_deferral(pending, "ScriptDialogOpening", deferral);
+  }
+
+  bool accepted() const { return accepted_; }
+  std::shared_ptr<Pending> pending = std::make_shared<Pending>();
+
+ private:
+  std::wstring uri_;
+  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind_;
+  std::wstring result_;
+  bool accepted_ = false;
+};
+
 }  // namespace standin

@@ -19,7 +19,14 @@
 //   message-string "TEXT"          the page posts a string (a JSON string literal,
 //                                  so that it can hold line breaks)
 //   process-failed KIND            a process fails (render-exited, browser-exited)
-//   close                          the user closes the window
+//   page beforeunload none|ask|hang  what the page does when the program navigates it
+//                                  away (its `beforeunload`: nothing, asks to stay, never
+//                                  returns)
+//   page busy|idle                 the page's main thread is busy (scripts wait) or idle
+//   sleep MS                       lets MS milliseconds pass
+//   questions                      records the program's question windows and their texts
+//   answer LABEL                   clicks the answer LABEL on the program's question
+//   close                          the user closes the window (the scenario goes on)
 //
 // The steps from `window` on run in order once the program's first
 // navigation is over. In URIs, {origin} stands for the origin of that first

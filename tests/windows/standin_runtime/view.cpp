@@ -160,6 +160,33 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   ComPtr<WebView> self(this);
   bool first = first_origin_.empty();
   if (first) first_origin_ = origin_of(address);
+  if (!first && beforeunload_ == "hang") {
+    // The page's `beforeunload` never returns: nothing more happens.
+    Record("beforeunload").text("page", "hangs").write();
+    return S_OK;
+  }
+  if (!first && beforeunload_ == "ask") {
+    if (settings_->AreDefaultScriptDialogsEnabled) {
+      // The runtime's own question, in its own language, waits for a click.
+      Record("default-dialog-shown").text("kind", "beforeunload").write();
+      return S_OK;
+    }
+    auto args = make<ScriptDialogArgs>(source_, COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD);
+    auto handlers = events_.of<ICoreWebView2ScriptDialogOpeningEventHandler>("ScriptDialogOpening");
+    for (const auto& handler : handlers) handler->Invoke(this, args.get());
+    const auto count = static_cast<long long>(handlers.size());
+    after_handlers(args->pending, [self, args, address, count] {
+      Record("beforeunload")
+          .text("page", "asks")
+          .number("handlers", count)
+          .flag("deferred", args->pending->taken > 0)
+          .flag("accepted", args->accepted())
+          .write();
+      // Not accepted: the page stays, and so does the navigation's absence.
+      if (args->accepted()) self->navigate(address, false, [] {});
+    });
+    return S_OK;
+  }
   post([self, address, first] {
     self->navigate(address, false, [first] {
       if (first) start_scenario();
@@ -190,9 +217,25 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
   Record("execute-script").text("script", script).text("source", source_).write();
   if (handler) {
     ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> waiting(handler);
-    post([waiting] { waiting->Invoke(S_OK, L"null"); });
+    auto complete = [waiting] {
+      Record("script-completed").write();
+      waiting->Invoke(S_OK, L"0");
+    };
+    // A busy page runs scripts only once it is idle again.
+    if (busy_) {
+      held_scripts_.push_back(complete);
+    } else {
+      post(complete);
+    }
   }
   return S_OK;
+}
+
+void WebView::set_busy(bool busy) {
+  busy_ = busy;
+  if (busy_) return;
+  for (auto& complete : held_scripts_) post(std::move(complete));
+  held_scripts_.clear();
 }
 
 HRESULT WebView::Reload() {

@@ -166,6 +166,12 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   void finish_download(const std::string& id, bool completed);
   void message(std::wstring json, std::optional<std::wstring> text);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  // What the page does when the program navigates it away: nothing in its
+  // way ("none"), asks to stay ("ask", its `beforeunload`), never answers
+  // ("hang"); and whether its main thread is busy (scripts run only once it
+  // is idle again).
+  void set_beforeunload(std::string what) { beforeunload_ = std::move(what); }
+  void set_busy(bool busy);
 
   // The controller is closed: the content goes and nothing is raised again.
   void close();
@@ -197,6 +203,9 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   int scripts_ = 0;
   std::vector<ComPtr<DownloadOperation>> downloads_;
   bool closed_ = false;
+  std::string beforeunload_ = "none";
+  bool busy_ = false;
+  std::vector<std::function<void()>> held_scripts_;
 };
 
 class Controller final : public Object<ICoreWebView2Controller4_Stubs> {

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/questions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
 
@@ -78,6 +79,10 @@ class WindowBuilder {
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
+  // The texts of the questions the window puts to its user (closing with a
+  // page that asks to stay or a download running, a page that has stopped
+  // answering).
+  WindowBuilder& questions(WindowQuestions questions);
 
   // Creates and shows the window; the shell owns it from then on.
   Result<void> build();
@@ -94,6 +99,7 @@ class WindowBuilder {
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
+    WindowQuestions questions;
   };
 
  private:

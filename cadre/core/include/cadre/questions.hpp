@@ -1,0 +1,24 @@
+#pragma once
+// The questions a window may have to put to its user, in the user's
+// language: each has its text and two answers, the first of which keeps
+// things as they are.
+#include <string>
+
+namespace cadre {
+
+struct Question {
+  std::string message;
+  std::string keep;     // e.g. stay on the page, go on waiting
+  std::string proceed;  // e.g. leave anyway, reload
+};
+
+struct WindowQuestions {
+  // The page asks not to be left (its `beforeunload`) while the window closes.
+  Question leave_page{"Leave? Changes you have not saved will be lost.", "Stay", "Leave"};
+  // The window closes while one of its downloads is still running.
+  Question download_running{"A download is still running.", "Wait", "Leave"};
+  // The page has stopped answering for a while.
+  Question page_unresponsive{"The page is not responding.", "Wait", "Reload"};
+};
+
+}  // namespace cadre

@@ -1,0 +1,24 @@
+#pragma once
+// The window's questions to its user, in GTK: a modal dialog over the
+// window, and the text of an answer as a button label.
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+#include "cadre/questions.hpp"
+
+namespace cadre::gtk {
+
+enum : int { answer_keep = 1, answer_proceed = 2 };
+
+// `text` as a button label with its first letter as the mnemonic (Alt and
+// that letter); underscores of its own are kept as text.
+std::string mnemonic_label(const std::string& text);
+
+// Shows `question` over `parent` and returns at once; `answered` gets true
+// for the proceed answer, false for the keep answer, Escape or the close
+// box. Nothing is called when the parent goes first.
+void ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered);
+
+}  // namespace cadre::gtk

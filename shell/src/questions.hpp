@@ -1,0 +1,18 @@
+#pragma once
+// What the main window asks its user, in French.
+#include "cadre/questions.hpp"
+
+namespace ourdin {
+
+inline cadre::WindowQuestions window_questions() {
+  cadre::WindowQuestions questions;
+  questions.leave_page = {
+      "Quitter Ourdin ? Les modifications que vous n'avez pas enregistr\xC3\xA9"
+      "es seront perdues.",
+      "Rester", "Quitter"};
+  questions.download_running = {"Un t\xC3\xA9l\xC3\xA9" "chargement est en cours\xE2\x80\xA6", "Attendre", "Quitter"};
+  questions.page_unresponsive = {"La page ne r\xC3\xA9pond pas.", "Attendre", "Recharger"};
+  return questions;
+}
+
+}  // namespace ourdin

@@ -1,0 +1,207 @@
+"""Closing runs the page's `beforeunload` and asks the user when the page
+wants to stay; a page that never answers cannot hold the window; a page busy
+for a long while gets a question instead of a reload.
+
+The stand-in serves the application's page: a blue page that counts clicks
+and reports the count, so that a reload (the count back to 0, a second
+"ready") would show.
+"""
+
+import os
+import threading
+import unittest
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from PIL import Image
+
+from harness import Session, wait_for
+
+HTML = {"Content-Type": "text/html; charset=utf-8"}
+BLUE = (0, 0, 255)
+
+PAGE = """<!DOCTYPE html>
+<html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
+<body style="margin:0;height:100vh;background:#0000ff">
+<script>
+let count = 0;
+const report = (data) => fetch("/report", {method: "POST", body: JSON.stringify(data)}).catch(() => {});
+addEventListener("click", () => {
+  count += 1;
+  report({count});
+  if (count === BUSY_AT) {
+    const end = Date.now() + 20000;
+    while (Date.now() < end) {}
+    report({count, busy: "over"});
+  }
+});
+BEFOREUNLOAD
+report({ready: true});
+</script></body></html>
+"""
+
+# It takes longer to decide than the engine's own wait for an answer (50 ms),
+# after which the engine reports the page as closing.
+DOWNLOAD_PAGE = """<!DOCTYPE html>
+<html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
+<body style="margin:0;height:100vh"><script>
+addEventListener("click", () => { location.href = "ADDRESS"; });
+fetch("/report", {method: "POST", body: JSON.stringify({ready: true})});
+</script></body></html>
+"""
+
+ASKS_TO_STAY = ('addEventListener("beforeunload", (event) => { const end = Date.now() + 300; '
+                'while (Date.now() < end) {} event.preventDefault(); event.returnValue = ""; });')
+NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
+
+
+def page(beforeunload="", busy_at=0):
+    return PAGE.replace("BEFOREUNLOAD", beforeunload).replace("BUSY_AT", str(busy_at))
+
+
+class SlowDownload:
+    """A second server whose one file starts and then waits, so that a
+    download stays running until `release()`."""
+
+    def __enter__(self):
+        self.started = threading.Event()
+        self.released = threading.Event()
+        outer = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="grand.bin"')
+                self.send_header("Content-Length", str(2 * 65536))
+                self.end_headers()
+                self.wfile.write(b"\0" * 65536)
+                self.wfile.flush()
+                outer.started.set()
+                outer.released.wait(120)
+                try:
+                    self.wfile.write(b"\0" * 65536)
+                except OSError:
+                    pass
+
+        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}/grand.bin"
+        return self
+
+    def release(self):
+        self.released.set()
+
+    def __exit__(self, *exc):
+        self.release()
+        self.server.shutdown()
+        self.server.server_close()
+        return False
+
+
+class Closing(unittest.TestCase):
+    def start(self, s, body):
+        s.standin.route("/app/", body=body, headers=HTML)
+        program = s.start()
+        window = program.wait_window()
+        s.standin.wait_report(lambda r: r.get("ready"), timeout=60)
+        return program, window
+
+    def click(self, s, window, count):
+        s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+        s.standin.wait_report(lambda r: r.get("count") == count and "busy" not in r)
+
+    def question(self, program, window):
+        """The question the program puts over its window."""
+        others = wait_for(lambda: [w for w in program.windows() if w != window], 20, what="a question")
+        self.assertEqual(len(others), 1, others)
+        return others[0]
+
+    def answer(self, s, dialog, keys):
+        s.x("xdotool", "windowactivate", "--sync", str(dialog))
+        s.x("xdotool", "key", "--clearmodifiers", keys)
+
+    def test_a_page_that_asks_to_stay_keeps_its_state_until_the_user_leaves(self):
+        with Session() as s:
+            program, window = self.start(s, page(ASKS_TO_STAY))
+            # Engines put the question only to a page the user has used.
+            self.click(s, window, 1)
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+r")  # "Rester"
+            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+            self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
+            # The same page, with its count: it was neither left nor reloaded.
+            self.click(s, window, 2)
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
+
+    def test_a_running_download_is_the_users_to_give_up(self):
+        with Session() as s, SlowDownload() as slow:
+            program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
+            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+            self.assertTrue(slow.started.wait(30), "the download did not start")
+            # Running in the web view: its partial file is there.
+            wait_for(lambda: [n for n in os.listdir(s.downloads) if n.endswith(".wkdownload")], 30,
+                     what="the download to run")
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+a")  # "Attendre"
+            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+            self.assertIsNone(program.process.poll(), "the program ended while the user waited")
+
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_page_that_never_answers_does_not_hold_the_window(self):
+        with Session() as s:
+            program, window = self.start(s, page(NEVER_ANSWERS))
+            self.click(s, window, 1)
+            program.close(window)
+            # A guard against a hang, not a measure: the bound is a few seconds.
+            self.assertEqual(program.wait_exit(timeout=30), 0)
+
+    def test_a_busy_page_gets_a_question_and_keeps_its_state_when_the_user_waits(self):
+        with Session() as s:
+            program, window = self.start(s, page(busy_at=2))
+            self.click(s, window, 1)
+            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+            x, y, width, _ = s.geometry(window)
+            shot = os.path.join(s.root, "shot.png")
+
+            def top_is_blue():
+                s.screenshot(shot)
+                with Image.open(shot) as image:
+                    pixel = image.convert("RGB").getpixel((x + width // 2, y + 8))
+                return all(abs(a - b) < 40 for a, b in zip(pixel, BLUE))
+
+            moves = iter(range(10**6))
+
+            def bar_shown():
+                # Input the silent page does not take is how the engine notices.
+                s.x("xdotool", "mousemove", "--window", str(window), str(300 + next(moves) % 50), "300")
+                return not top_is_blue()
+
+            wait_for(bar_shown, 19, interval=0.5, what="the question about the silent page")
+            self.assertIn("asking the user", program.stderr())
+            s.x("xdotool", "windowactivate", "--sync", str(window))
+            s.x("xdotool", "key", "--clearmodifiers", "alt+a")  # "Attendre"
+            wait_for(top_is_blue, 10, what="the question to go")
+            s.standin.wait_report(lambda r: r.get("busy") == "over", timeout=40)
+            # Not reloaded: the count goes on.
+            self.click(s, window, 3)
+            self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
+            self.assertEqual(program.windows(), [window])
+            program.close(window)
+            self.assertEqual(program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
