@@ -10,6 +10,7 @@
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
 #include "startup_id.hpp"
+#include "storage.hpp"
 #include "window_close.hpp"
 
 namespace cadre {
@@ -61,16 +62,15 @@ void set_default_icon(const Context& context) {
   }
 }
 
-gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context) {
+gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const WebStorage& storage) {
   // The profile (cookies, storage, service workers) lives in the per-user
   // folders named after the identifier and survives restarts.
   auto data_dir = app_local_data_dir(context.config.identifier);
   auto cache_dir = app_cache_dir(context.config.identifier);
   std::string data = data_dir ? data_dir->string() : std::string();
   std::string cache = cache_dir ? cache_dir->string() : std::string();
-  auto manager = gtk::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
-      "base-data-directory", data_dir ? data.c_str() : nullptr, "base-cache-directory",
-      cache_dir ? cache.c_str() : nullptr, nullptr));
+  auto manager = gtk::new_website_data_manager(data_dir ? data.c_str() : nullptr,
+                                               cache_dir ? cache.c_str() : nullptr, storage);
   if (data_dir) {
     // Cookies stay in memory unless told where to persist.
     std::string cookies = (*data_dir / "cookies.sqlite").string();
@@ -128,6 +128,7 @@ Result<App> AppBuilder::build(Context context) {
   auto impl = std::make_unique<App::Impl>();
   impl->context = std::move(context);
   impl->setup_hook = std::move(setup_hook_);
+  impl->web_storage = std::move(web_storage_);
   set_default_icon(impl->context);
 
   std::string id = application_id_for(impl->context.config.identifier);
@@ -139,7 +140,7 @@ Result<App> AppBuilder::build(Context context) {
     g_error_free(error);
     impl->application = gtk::new_application(app_id, G_APPLICATION_NON_UNIQUE, startup_id);
   }
-  impl->web_context = make_web_context(impl->context);
+  impl->web_context = make_web_context(impl->context, impl->web_storage);
   return App(std::move(impl));
 }
 

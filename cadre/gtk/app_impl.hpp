@@ -21,6 +21,7 @@ inline constexpr const char* embedded_origin = "cadre://localhost";
 struct App::Impl {
   Context context;
   SetupHook setup_hook;
+  WebStorage web_storage;
   bool set_up = false;
   // A plain GApplication: it gives the one-instance-per-identifier rule on
   // the session bus. A GtkApplication would also set up session-manager and
@@ -45,6 +46,10 @@ class Webview {
 };
 
 namespace gtk {
+
+// The data key, on a web view, of the text of its stopped page (a
+// std::string owned by the view's window), which the scheme serves.
+inline constexpr const char* stopped_page_key = "cadre-stopped-page";
 
 // Registers the embedded-files scheme on `context`.
 void register_embedded_scheme(WebKitWebContext* context, const Context& app_context);

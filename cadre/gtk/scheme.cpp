@@ -3,6 +3,7 @@
 
 #include "app_impl.hpp"
 #include "cadre/serve.hpp"
+#include "cadre/stopped_page.hpp"
 
 namespace cadre::gtk {
 namespace {
@@ -21,6 +22,27 @@ bool allowed(WebKitURISchemeRequest* request) {
                                   embedded_origin);
 }
 
+const std::string* stopped_page_of(WebKitURISchemeRequest* request) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  return view ? static_cast<const std::string*>(g_object_get_data(G_OBJECT(view), stopped_page_key)) : nullptr;
+}
+
+bool stopped_page_requested(WebKitURISchemeRequest* request) {
+  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  return uri && stopped_page_of(request) && std::string(embedded_origin) + std::string(stopped_page_path) == uri;
+}
+
+Response stopped_page_response(WebKitURISchemeRequest* request) {
+  const std::string& page = *stopped_page_of(request);
+  Response response;
+  response.body.assign(page.begin(), page.end());
+  // The type alone: WebKit takes parameters here for part of the type, and
+  // a type it cannot show becomes a download. The page names its charset.
+  response.content_type = "text/html";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
 void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   if (!allowed(request)) {
     GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
@@ -30,7 +52,8 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   }
   const auto& files = *static_cast<const EmbeddedFiles*>(user_data);
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
-  Response response = serve_embedded(files, uri ? uri : "", embedded_origin);
+  Response response = stopped_page_requested(request) ? stopped_page_response(request)
+                                                      : serve_embedded(files, uri ? uri : "", embedded_origin);
 
   // The stream owns a copy of the body for as long as WebKit reads it.
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));

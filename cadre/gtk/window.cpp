@@ -1,15 +1,19 @@
 // A top-level window whose whole client area is one web view, with the
 // web view's navigation, new-window and download notifications routed to
 // the hooks given to the builder.
-#include <gdk/gdkkeysyms.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "app_impl.hpp"
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
+#include "cadre/stopped_page.hpp"
+#include "download_notifier.hpp"
 #include "cadre/window.hpp"
+#include "info_area.hpp"
+#include "permissions.hpp"
+#include "shortcuts.hpp"
+#include "storage.hpp"
 #include "unresponsive_bar.hpp"
 #include "window_close.hpp"
 
@@ -29,6 +33,9 @@ struct WindowState {
   App::Impl* app = nullptr;
   std::string first_page_uri;
   RenderRecovery recovery;
+  std::string stopped_page_html;
+  bool stopped_page_shown = false;
+  std::shared_ptr<gtk::DownloadNotifier> notifier;  // none unless the builder asked for notices
 };
 
 const char* const window_state_key = "cadre-window-state";
@@ -102,7 +109,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const RecoveryAction action = state->recovery.on_render_process_gone(RenderRecovery::Clock::now());
   const char* what = action == RecoveryAction::reload            ? "reloading the page"
                      : action == RecoveryAction::show_first_page ? "it keeps failing, showing the first page"
-                                                                 : "it keeps failing, not reloading again";
+                                                                 : "it keeps failing, showing the stopped page";
   std::fprintf(stderr, "cadre: the web view's render process %s; %s\n", termination_reason(reason), what);
   switch (action) {
     case RecoveryAction::reload:
@@ -112,8 +119,23 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
       webkit_web_view_load_uri(view, state->first_page_uri.c_str());
       break;
     case RecoveryAction::give_up:
+      state->stopped_page_shown = true;
+      webkit_web_view_load_uri(view, (std::string(embedded_origin) + std::string(stopped_page_path)).c_str());
       break;
   }
+}
+
+// The stopped page's button goes to the first page: a fresh start, with
+// every reload available again. Any other page the user goes to from there
+// (a key going back, say) is no fresh start.
+void on_stopped_page_left(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  WindowState* state = state_of(view);
+  if (!state || !state->stopped_page_shown || event != WEBKIT_LOAD_STARTED) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  const std::string stopped = std::string(embedded_origin) + std::string(stopped_page_path);
+  if (!uri || stopped == uri) return;
+  state->stopped_page_shown = false;
+  if (state->first_page_uri == uri) state->recovery.restart();
 }
 
 // --- new windows ------------------------------------------------------------
@@ -146,6 +168,7 @@ struct DownloadState {
   std::string label;
   bool failed = false;
   bool requested = false;  // the hook let the download go on (and may hold a reservation)
+  std::optional<std::filesystem::path> destination{};  // as handed to WebKit
 };
 
 DownloadState* state_of(WebKitDownload* download) {
@@ -189,8 +212,12 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
   auto& requested = std::get<DownloadRequested>(event);
   std::filesystem::path destination = requested.destination;
   if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
-  webkit_download_set_allow_overwrite(download, FALSE);
+  // WebKit creates the destination itself at once, exclusively unless
+  // overwriting is allowed (and deletes it when the download fails): the
+  // hook's own empty placeholder must be allowed to go, anything else not.
+  webkit_download_set_allow_overwrite(download, requested.placeholder ? TRUE : FALSE);
   webkit_download_set_destination(download, destination.c_str());
+  state->destination = destination;
   return TRUE;
 }
 
@@ -201,13 +228,22 @@ void on_download_failed(WebKitDownload* download, GError*, gpointer) {
 void on_download_finished(WebKitDownload* download, gpointer) {
   DownloadState* state = state_of(download);
   if (!state || !state->requested) return;
-  const gchar* destination = webkit_download_get_destination(download);
-  DownloadFinished finished{download_url(download), std::nullopt, !state->failed};
-  if (destination && !state->failed) finished.path = std::filesystem::path(destination);
+  // Failed or not, the end names its destination: the hook releases that
+  // name and no other.
+  DownloadFinished finished{download_url(download), state->destination, !state->failed};
   DownloadEvent event = std::move(finished);
   WebKitWebView* view = webkit_download_get_web_view(download);
   Webview webview(view);
   state->hooks->download(webview, event);
+  // Told only while the window is there: a download cancelled because the
+  // window closed is no news.
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier) {
+    std::string name = destination ? std::filesystem::path(destination).filename().string() : std::string();
+    std::optional<std::filesystem::path> written;
+    if (destination && !state->failed) written = std::filesystem::path(destination);
+    window->notifier->ended(!state->failed, std::move(name), std::move(written));
+  }
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -221,39 +257,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
-}
-
-// --- keys ------------------------------------------------------------------
-
-// The browser keys people expect: without them a page the application
-// opened (a PDF, say) would leave no way back.
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
-  auto* view = static_cast<WebKitWebView*>(user_data);
-  const guint modifiers = event->state & static_cast<guint>(gtk_accelerator_get_default_mod_mask());
-  const bool ctrl = modifiers == static_cast<guint>(GDK_CONTROL_MASK);
-  const bool alt = modifiers == static_cast<guint>(GDK_MOD1_MASK);
-  // "+" needs Shift on many layouts; zoom keys take Ctrl with or without it.
-  const bool ctrl_any_shift = (modifiers & ~static_cast<guint>(GDK_SHIFT_MASK)) == static_cast<guint>(GDK_CONTROL_MASK);
-  const guint key = gdk_keyval_to_lower(event->keyval);
-  if ((alt && key == GDK_KEY_Left) || key == GDK_KEY_Back) {
-    webkit_web_view_go_back(view);
-  } else if ((alt && key == GDK_KEY_Right) || key == GDK_KEY_Forward) {
-    webkit_web_view_go_forward(view);
-  } else if ((modifiers == 0 && key == GDK_KEY_F5) || (ctrl && key == GDK_KEY_r)) {
-    webkit_web_view_reload(view);
-  } else if (ctrl_any_shift && (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
-    webkit_web_view_set_zoom_level(view, std::min(webkit_web_view_get_zoom_level(view) * 1.1, 5.0));
-  } else if (ctrl_any_shift && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
-    webkit_web_view_set_zoom_level(view, std::max(webkit_web_view_get_zoom_level(view) / 1.1, 0.25));
-  } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
-    webkit_web_view_set_zoom_level(view, 1.0);
-  } else if (ctrl && key == GDK_KEY_p) {
-    auto operation = gtk::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
-    webkit_print_operation_run_dialog(operation.get(), nullptr);
-  } else {
-    return FALSE;
-  }
-  return TRUE;
 }
 
 // --- background before the first paint -------------------------------------
@@ -327,7 +330,10 @@ Result<void> WindowBuilder::build() {
   std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   auto* state = new WindowState{
       std::make_shared<const Hooks>(Hooks{options_.navigation, options_.new_window, options_.download}),
-      options_.label, &app, first_page, RenderRecovery{}};
+      options_.label, &app, first_page, RenderRecovery{}, stopped_page_html(options_.stopped_page, first_page), false, nullptr};
+  if (options_.download_notices) state->notifier = gtk::DownloadNotifier::create(*options_.download_notices);
+  // The embedded-files scheme answers the stopped page's address with it.
+  g_object_set_data(G_OBJECT(view), gtk::stopped_page_key, &state->stopped_page_html);
   g_object_set_data_full(G_OBJECT(view), window_state_key, state,
                          [](gpointer p) { delete static_cast<WindowState*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -337,8 +343,11 @@ Result<void> WindowBuilder::build() {
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_stopped_page_left), nullptr);
+  gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
+  gtk::apply_web_storage(view, content.get(), app.web_storage);
+  if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {
@@ -353,7 +362,8 @@ Result<void> WindowBuilder::build() {
                          });
 
   if (options_.background) set_first_paint_background(window, view, *options_.background);
-  gtk_container_add(GTK_CONTAINER(window), gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive));
+  gtk_container_add(GTK_CONTAINER(window),
+                    gtk::wrap_in_info_area(view, gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive)));
   gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);

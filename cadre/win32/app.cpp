@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app_impl.hpp"
+#include "single_instance.hpp"
 #include "wide.hpp"
 
 namespace cadre {
@@ -34,6 +35,11 @@ LRESULT CALLBACK message_window_procedure(HWND window, UINT message, WPARAM wpar
     // A hook that opened no window leaves nothing to wait for.
     if (app.impl().open_windows == 0) ::PostQuitMessage(0);
     return 0;
+  }
+  if (message == win32::come_forward_message) {
+    // Another start of the program, handing over to this one.
+    win32::come_forward(win32::main_window_class);
+    return win32::came_forward;
   }
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
@@ -68,7 +74,9 @@ Result<App> AppBuilder::build(Context context) {
   }
 
   if (!register_message_window_class()) return Error{"the event loop could not be created"};
-  impl->message_window.reset(::CreateWindowExW(0, win32::message_window_class, L"", 0, 0, 0, 0, 0,
+  // Titled with the identifier, so that a second start finds this one.
+  const std::wstring title = win32::to_wide(impl->context.config.identifier).value_or(L"");
+  impl->message_window.reset(::CreateWindowExW(0, win32::message_window_class, title.c_str(), 0, 0, 0, 0, 0,
                                                HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
                                                nullptr));
   if (!impl->message_window) return Error{"the event loop could not be created"};
@@ -76,6 +84,15 @@ Result<App> AppBuilder::build(Context context) {
 }
 
 void run(App app) {
+  // One running program per user session: a second start brings the first
+  // forward and ends without a window of its own.
+  const std::wstring identifier = win32::to_wide(app.impl().context.config.identifier).value_or(L"");
+  win32::InstanceClaim claim = win32::claim_single_instance(identifier, app.impl().message_window.get());
+  if (claim.handed_over) {
+    app = App(nullptr);
+    std::exit(0);
+  }
+  app.impl().instance_mutex = std::move(claim.mutex);
   ::PostMessageW(app.impl().message_window.get(), win32::ready_message, 0,
                  reinterpret_cast<LPARAM>(&app));
   MSG message{};

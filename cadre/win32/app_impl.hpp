@@ -27,12 +27,16 @@ struct App::Impl {
   std::set<std::string, std::less<>> window_labels;
   int open_windows = 0;
   bool com_initialised = false;
+  // Held while this is the user's running instance (single_instance.hpp).
+  win32::UniqueHandle instance_mutex;
 
   Impl() = default;
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
   ~Impl() {
     message_window.reset();
+    // A second start waiting for this one may go on now.
+    if (instance_mutex) ::ReleaseMutex(instance_mutex.get());
     if (com_initialised) ::CoUninitialize();
   }
 };

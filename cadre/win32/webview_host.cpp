@@ -15,15 +15,20 @@
 #include "bridge_window.hpp"
 #include "busy_page.hpp"
 #include "cadre/bridge/scripts.hpp"
+#include "cadre/creation_retry.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/serve.hpp"
+#include "cadre/stopped_page.hpp"
 #include "com.hpp"
+#include "download_notifier.hpp"
 #include "handles.hpp"
+#include "timer.hpp"
 #include "page_close.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
+#include "webview_creation.hpp"
 #include "wide.hpp"
 
 namespace cadre::win32 {
@@ -39,9 +44,15 @@ struct WebviewHost::State {
   ComPtr<ICoreWebView2Controller> controller;
   ComPtr<ICoreWebView2> webview;
   std::vector<std::function<void(ICoreWebView2*)>> unsubscribe;
-  // Downloads under way, each with its state handler's token.
-  std::map<ICoreWebView2DownloadOperation*, std::pair<ComPtr<ICoreWebView2DownloadOperation>, EventRegistrationToken>>
-      downloads;
+  // Downloads under way, each with its state handler's token, its address
+  // and the destination it was given.
+  struct Download {
+    ComPtr<ICoreWebView2DownloadOperation> operation;
+    EventRegistrationToken token{};
+    Url url;
+    std::filesystem::path destination;
+  };
+  std::map<ICoreWebView2DownloadOperation*, Download> downloads;
   // New-window answers, given after the notification has returned.
   std::deque<std::function<void(bool closing)>> queued;
   RenderRecovery recovery;
@@ -55,6 +66,16 @@ struct WebviewHost::State {
   std::unique_ptr<Win32BridgeWindow> bridge_window;
   std::unique_ptr<bridge::Endpoint> endpoint;
   bool closed = false;
+  // What it takes to create the web view again when the runtime's browser
+  // process has gone.
+  std::weak_ptr<State> self;
+  WindowBuilder::Options options;
+  Webview2Runtime runtime;
+  std::filesystem::path data_folder;
+  RecreationLimit recreations;
+  std::string stopped_page;  // the document shown when recovery stops
+  bool stopped_page_shown = false;
+  std::unique_ptr<DownloadNotifier> notifier;  // none unless the builder asked for notices
 };
 
 namespace {
@@ -76,14 +97,6 @@ std::optional<std::string> runtime_string(Getter&& get) {
   CoTaskString owned(raw);
   if (FAILED(hr) || !owned) return std::nullopt;
   return utf16_to_utf8(to_u16(owned.get()));
-}
-
-std::filesystem::path runtime_path(ICoreWebView2DownloadOperation* operation) {
-  PWSTR raw = nullptr;
-  HRESULT hr = operation->get_ResultFilePath(&raw);
-  CoTaskString owned(raw);
-  if (FAILED(hr) || !owned) return {};
-  return std::filesystem::path(owned.get());
 }
 
 // The address handed to the download hook; one that does not parse is kept
@@ -117,11 +130,23 @@ void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
 
 // --- embedded files ---------------------------------------------------------
 
+std::string stopped_page_address() { return std::string(embedded_origin) + std::string(stopped_page_path); }
+
+Response stopped_page_response(const State& state) {
+  Response response;
+  response.body.assign(state.stopped_page.begin(), state.stopped_page.end());
+  response.content_type = "text/html; charset=utf-8";
+  response.headers.emplace_back("Cache-Control", "no-store");
+  return response;
+}
+
 void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
-  Response response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+  Response response = uri == stopped_page_address()
+                          ? stopped_page_response(state)
+                          : serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
   ComPtr<IStream> body = ComPtr<IStream>::adopt(
       ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::optional<std::wstring> headers = to_wide(header_block(response));
@@ -150,6 +175,12 @@ void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs*
     args->put_Cancel(TRUE);
     state.closing->page_allowed();
     return;
+  }
+  // The stopped page's button goes to the first page: a fresh start, with
+  // every reload available again; any other way out of it is not.
+  if (state.stopped_page_shown && uri && *uri != stopped_page_address()) {
+    state.stopped_page_shown = false;
+    if (*uri == state.first_page) state.recovery.restart();
   }
   if (!state.navigation) return;
   // An address that does not parse goes on without the hook.
@@ -195,23 +226,30 @@ void new_window_requested(State& state, ICoreWebView2NewWindowRequestedEventArgs
 
 // --- downloads ---------------------------------------------------------------
 
-void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation, const Url& url) {
+void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation) {
   COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   if (FAILED(operation->get_State(&now)) || now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
   auto found = state.downloads.find(operation);
   if (found == state.downloads.end()) return;
-  auto [kept, token] = std::move(found->second);
+  // Moved out first: unregistering may release the handler running now.
+  State::Download download = std::move(found->second);
   state.downloads.erase(found);
-  kept->remove_StateChanged(token);
+  download.operation->remove_StateChanged(download.token);
 
-  DownloadFinished finished{url, std::nullopt, now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
-  if (finished.success) {
-    std::filesystem::path written = runtime_path(operation);
-    if (!written.empty()) finished.path = written;
-  }
-  DownloadEvent event = std::move(finished);
+  // Failed or not, the end names the destination it was given, so that the
+  // hook releases that name and no other.
+  DownloadEvent event =
+      DownloadFinished{std::move(download.url), std::move(download.destination), now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
   Webview webview(state.window);
   state.download(webview, event);
+  if (state.notifier) {
+    const auto& ended = std::get<DownloadFinished>(event);
+    std::filesystem::path target = runtime_path(operation);
+    std::string name = utf16_to_utf8(to_u16(target.filename().wstring())).value_or("");
+    std::optional<std::filesystem::path> written;
+    if (ended.success && !target.empty()) written = target;
+    state.notifier->ended(ended.success, std::move(name), std::move(written));
+  }
 }
 
 void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
@@ -237,18 +275,25 @@ void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2Downlo
   if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
   // The runtime overwrites a file at this path: the hook's choice of a free
   // name is what keeps the user's files.
-  args->put_ResultFilePath(destination.wstring().c_str());
+  if (FAILED(args->put_ResultFilePath(destination.wstring().c_str()))) {
+    // Refused by the runtime: it must not go to a path of the runtime's
+    // choosing, and the hook frees the name it had claimed.
+    args->put_Cancel(TRUE);
+    DownloadEvent refused = DownloadFinished{url, destination, false};
+    state.download(webview, refused);
+    return;
+  }
 
   std::weak_ptr<State> weak = shared;
   auto changed = make_callback<ICoreWebView2StateChangedEventHandler>(
-      [weak, url](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender, url);
+      [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
+        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender);
         return S_OK;
       });
   EventRegistrationToken token{};
   if (SUCCEEDED(operation->add_StateChanged(changed.get(), &token))) {
     ICoreWebView2DownloadOperation* key = operation.get();
-    state.downloads[key] = {operation, token};
+    state.downloads[key] = {operation, token, url, destination};
   }
 }
 
@@ -353,12 +398,24 @@ Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::stri
 
 // --- failures of the runtime's processes -------------------------------------
 
+void recreate_webview(const std::shared_ptr<State>& shared);
+
 void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
   if (FAILED(args->get_ProcessFailedKind(&kind))) return;
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // Every web view of the environment is gone with it.
+      // Every web view of the environment is gone with it: the runtime's
+      // documentation asks the host to create them again. When that keeps
+      // happening, something is wrong that another try will not mend.
+      // It is done once this notification has returned, since it closes
+      // the controller that raised it.
+      if (state.recreations.allow(RecreationLimit::Clock::now())) {
+        run_after(std::chrono::milliseconds(0), [weak = state.self] {
+          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) recreate_webview(alive);
+        });
+        break;
+      }
       fatal("The web view stopped", "the WebView2 browser process ended");
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
       // The runtime repeats this while the page is busy; a long computation
@@ -376,6 +433,10 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
           if (std::optional<std::wstring> first = to_wide(state.first_page)) state.webview->Navigate(first->c_str());
           break;
         case RecoveryAction::give_up:
+          state.stopped_page_shown = true;
+          if (std::optional<std::wstring> stopped = to_wide(stopped_page_address())) {
+            state.webview->Navigate(stopped->c_str());
+          }
           break;
       }
       break;
@@ -456,8 +517,9 @@ void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBui
                         }});
 }
 
-Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
+Result<void> attach(const std::shared_ptr<State>& shared, const std::string& address) {
   State& state = *shared;
+  const WindowBuilder::Options& options = state.options;
   ICoreWebView2* view = state.webview.get();
   ComPtr<ICoreWebView2> keep = state.webview;
 
@@ -517,21 +579,91 @@ Result<void> attach(const std::shared_ptr<State>& shared, const WindowBuilder::O
 
   if (Result<void> bridged = attach_bridge(shared, options.label); !bridged) return bridged;
 
-  std::optional<std::wstring> first = to_wide(state.first_page);
+  std::optional<std::wstring> first = to_wide(address);
   if (!first) return Error{"the first page's address is not valid UTF-8"};
   hr = view->Navigate(first->c_str());
   if (FAILED(hr)) return Error{"the first page could not be opened (HRESULT " + hresult_text(hr) + ")"};
   return {};
 }
 
-// Creation's outcome, shared with the runtime's completion handlers, which
-// may outlive an abandoned wait.
-struct Creation {
-  std::optional<HRESULT> result;
-  std::string stage;
-  ComPtr<ICoreWebView2Environment> environment;
-  ComPtr<ICoreWebView2Controller> controller;
-};
+void fit(State& state) {
+  RECT client{};
+  ::GetClientRect(state.window, &client);
+  state.controller->put_Bounds(client);
+}
+
+// Lets go of a web view whose browser process has gone: its handlers, the
+// page bridge, the controller. Downloads under way are lost with it, and
+// the download hook hears so; new-window requests still waiting get no
+// window.
+void detach(State& state) {
+  while (!state.queued.empty()) {
+    auto work = std::move(state.queued.front());
+    state.queued.pop_front();
+    work(true);
+  }
+  auto downloads = std::move(state.downloads);
+  state.downloads.clear();
+  for (auto& [key, download] : downloads) {
+    download.first->remove_StateChanged(download.second);
+    if (!state.download) continue;
+    Url url = download_url(runtime_string([&](PWSTR* out) { return download.first->get_Uri(out); }));
+    DownloadEvent event = DownloadFinished{url, std::nullopt, false};
+    Webview webview(state.window);
+    state.download(webview, event);
+    if (state.notifier) {
+      std::string name = utf16_to_utf8(to_u16(runtime_path(download.first.get()).filename().wstring())).value_or("");
+      state.notifier->ended(false, std::move(name), std::nullopt);
+    }
+  }
+  for (auto& remove : state.unsubscribe) remove(state.webview.get());
+  state.unsubscribe.clear();
+  // A close or a busy-page question under way concerned the page that went.
+  state.held_dialog.reset();
+  state.held_deferral.reset();
+  state.busy.reset();
+  state.closing.reset();
+  state.endpoint.reset();
+  state.bridge_window.reset();
+  if (state.controller) state.controller->Close();
+  state.webview.reset();
+  state.controller.reset();
+  state.environment.reset();
+}
+
+// The environment, the controller and everything attached to them again,
+// on the page that was shown.
+void recreate_webview(const std::shared_ptr<State>& shared) {
+  State& state = *shared;
+  std::string address = state.webview ? view_address(state) : std::string();
+  if (address.empty() || address == "about:blank") address = state.first_page;
+  std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
+  detach(state);
+  std::weak_ptr<State> weak = shared;
+  create_webview(state.runtime, state.data_folder, state.window, [weak, address](Result<CreatedWebview> created) {
+    std::shared_ptr<State> alive = weak.lock();
+    if (!alive || alive->closed) {
+      if (created) created.value().controller->Close();
+      return;
+    }
+    if (!created) fatal("The web view stopped", "the WebView2 browser process ended, and " + created.error().message);
+    alive->environment = created.value().environment;
+    alive->controller = created.value().controller;
+    HRESULT hr = alive->controller->get_CoreWebView2(alive->webview.put());
+    if (FAILED(hr) || !alive->webview) {
+      fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
+                                        hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
+    }
+    fit(*alive);
+    alive->controller->put_IsVisible(TRUE);
+    if (::GetForegroundWindow() == alive->window) {
+      alive->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+    if (Result<void> attached = attach(alive, address); !attached) {
+      fatal("The web view stopped", attached.error().message);
+    }
+  });
+}
 
 }  // namespace
 
@@ -541,65 +673,44 @@ WebviewHost::~WebviewHost() { close(); }
 Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND window,
                                                           const WindowBuilder::Options& options,
                                                           const Webview2Runtime& runtime) {
-  auto creation = std::make_shared<Creation>();
   std::filesystem::path data_folder = app_local_data_dir(app.context.config.identifier).value_or(std::filesystem::path());
-  create_webview2_environment(runtime, data_folder, [creation, window](HRESULT hr, ComPtr<ICoreWebView2Environment> environment) {
-    if (FAILED(hr) || !environment) {
-      creation->stage = "environment";
-      creation->result = FAILED(hr) ? hr : E_FAIL;
-      return;
-    }
-    creation->environment = environment;
-    auto done = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        [creation](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
-          if (creation->result) return S_OK;  // given up on already
-          creation->stage = "controller";
-          if (SUCCEEDED(result) && controller) {
-            creation->controller = ComPtr<ICoreWebView2Controller>::share(controller);
-            creation->result = S_OK;
-          } else {
-            creation->result = FAILED(result) ? result : E_FAIL;
-          }
-          return S_OK;
-        });
-    HRESULT started = environment->CreateCoreWebView2Controller(window, done.get());
-    if (FAILED(started) && !creation->result) {
-      creation->stage = "controller";
-      creation->result = started;
-    }
-  });
+  auto outcome = std::make_shared<std::optional<Result<CreatedWebview>>>();
+  create_webview(runtime, data_folder, window, [outcome](Result<CreatedWebview> created) { *outcome = std::move(created); });
 
   // Creation completes through the message loop.
-  while (!creation->result) {
+  while (!*outcome) {
     MSG message{};
     BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       ::PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
-      creation->stage = "controller";
-      creation->result = E_ABORT;
-      break;
+      // A controller that arrives after this is closed unseen.
+      return Error{"the WebView2 controller could not be created (HRESULT " + hresult_text(E_ABORT) + ")"};
     }
     if (got == -1) {
-      creation->result = HRESULT_FROM_WIN32(::GetLastError());
-      break;
+      return Error{"the WebView2 controller could not be created (HRESULT " +
+                   hresult_text(HRESULT_FROM_WIN32(::GetLastError())) + ")"};
     }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  if (FAILED(*creation->result)) {
-    // A controller that arrives after this is released unseen.
-    return Error{"the WebView2 " + creation->stage + " could not be created (HRESULT " + hresult_text(*creation->result) + ")"};
-  }
+  if (!**outcome) return (*outcome)->error();
+  CreatedWebview created = std::move(**outcome).value();
 
   auto state = std::make_shared<State>();
+  state->self = state;
+  state->options = options;
+  state->runtime = runtime;
+  state->data_folder = data_folder;
+  state->stopped_page = stopped_page_html(options.stopped_page, std::string(embedded_origin) + "/" + options.first_page);
+  if (options.download_notices) state->notifier = DownloadNotifier::create(window, *options.download_notices);
   state->app = &app;
   state->window = window;
   state->first_page = std::string(embedded_origin) + "/" + options.first_page;
   state->navigation = options.navigation;
   state->new_window = options.new_window;
   state->download = options.download;
-  state->environment = creation->environment;
-  state->controller = creation->controller;
+  state->environment = created.environment;
+  state->controller = created.controller;
   HRESULT hr = state->controller->get_CoreWebView2(state->webview.put());
   if (FAILED(hr) || !state->webview) {
     state->controller->Close();
@@ -608,7 +719,7 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
-  if (Result<void> attached = attach(state, options); !attached) return attached.error();
+  if (Result<void> attached = attach(state, state->first_page); !attached) return attached.error();
   return host;
 }
 
@@ -650,8 +761,15 @@ void WebviewHost::close() {
   state_->busy.reset();
   state_->closing.reset();
   run_queued_work();  // requests still waiting get no window
-  for (auto& [key, download] : state_->downloads) download.first->remove_StateChanged(download.second);
+  // Downloads still running go with the window: the hook frees their names.
+  auto unfinished = std::move(state_->downloads);
   state_->downloads.clear();
+  for (auto& [key, download] : unfinished) {
+    download.operation->remove_StateChanged(download.token);
+    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
+    Webview webview(state_->window);
+    if (state_->download) state_->download(webview, event);
+  }
   for (auto& remove : state_->unsubscribe) remove(state_->webview.get());
   state_->unsubscribe.clear();
   state_->endpoint.reset();

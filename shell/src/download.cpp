@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cadre/utf.hpp"
+#include "placeholder.hpp"
 
 namespace ourdin {
 namespace {
@@ -71,11 +72,15 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 bool is_device_name(std::string_view base) {
   std::string upper;
   for (char c : base) upper.push_back(ascii_upper(c));
-  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (upper == device) return true;
   }
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-         upper[3] <= '9';
+  if (upper.size() < 4 || !(upper.starts_with("COM") || upper.starts_with("LPT"))) return false;
+  const std::string_view number = std::string_view(upper).substr(3);
+  // COM0 to COM9, and the superscript one, two and three (UTF-8) that
+  // Windows reads as digits in these names.
+  if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
+  return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 #endif
 
@@ -86,6 +91,33 @@ std::string shortened(std::string name) {
   // An extension too long to be one is cut with the rest of the name.
   if (extension_part.size() > max_download_name_bytes / 4) return truncate_utf8(name, max_download_name_bytes);
   return truncate_utf8(parts.stem, max_download_name_bytes - extension_part.size()) + extension_part;
+}
+
+// UTF-16 units of a UTF-8 text: four-byte sequences take two.
+std::size_t utf16_units(std::string_view text) {
+  std::size_t units = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (is_continuation(byte)) continue;
+    units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The longest start of `text` of at most `limit` UTF-16 units, whole
+// characters only.
+std::string truncate_utf16(std::string_view text, std::size_t limit) {
+  std::size_t units = 0;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[end]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    const std::size_t cost = byte >= 0xF0 ? 2 : 1;
+    if (units + cost > limit) break;
+    units += cost;
+    end = std::min(text.size(), end + length);
+  }
+  return std::string(text.substr(0, end));
 }
 
 bool same_destination(const fs::path& a, const fs::path& b) {
@@ -193,6 +225,20 @@ std::string download_file_name(const cadre::DownloadRequested& request) {
   return std::string(default_download_name);
 }
 
+std::optional<std::string> fit_download_name(std::string name, const fs::path& folder, std::size_t max_path_units) {
+  std::string folder_text;
+  for (char8_t unit : folder.u8string()) folder_text.push_back(static_cast<char>(unit));
+  const std::size_t fixed = utf16_units(folder_text) + 1 + 7 + partial_download_suffix.size();
+  // Room for at least a few characters of the name.
+  if (fixed + 8 > max_path_units) return std::nullopt;
+  const std::size_t room = max_path_units - fixed;
+  if (utf16_units(name) <= room) return name;
+  const file_name_parts parts = split_file_name(name);
+  const std::string extension_part = parts.extension ? "." + *parts.extension : std::string();
+  if (utf16_units(extension_part) > room / 2) return truncate_utf16(name, room);
+  return truncate_utf16(parts.stem, room - utf16_units(extension_part)) + extension_part;
+}
+
 bool download_path_taken(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
@@ -206,36 +252,13 @@ bool download_destination_taken(const fs::path& destination) {
   return download_path_taken(destination) || download_path_taken(partial);
 }
 
-struct download_handler::reservations {
-  struct entry {
-    std::string url;
-    fs::path destination;
-  };
-  std::vector<entry> entries;
-
-  bool holds(const fs::path& destination) const {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const entry& e) { return same_destination(e.destination, destination); });
-  }
-
-  void release(const cadre::DownloadFinished& finished) {
-    auto found = entries.end();
-    if (finished.path) {
-      found = std::find_if(entries.begin(), entries.end(),
-                           [&](const entry& e) { return same_destination(e.destination, *finished.path); });
-    }
-    // A failed download may come back without its path; its address still
-    // tells which reservation was its own (the oldest, when several share it).
-    if (found == entries.end()) {
-      found = std::find_if(entries.begin(), entries.end(),
-                           [&](const entry& e) { return e.url == finished.url.serialization; });
-    }
-    if (found != entries.end()) entries.erase(found);
-  }
+struct download_handler::placeholders {
+  // The placeholders created and not yet written over or removed.
+  std::vector<fs::path> paths;
 };
 
 download_handler::download_handler(std::optional<fs::path> downloads_folder)
-    : downloads_folder_(std::move(downloads_folder)), reserved_(std::make_shared<reservations>()) {}
+    : downloads_folder_(std::move(downloads_folder)), placeholders_(std::make_shared<placeholders>()) {}
 
 bool download_handler::operator()(cadre::Webview& /*webview*/, cadre::DownloadEvent& event) const {
   return handle(event);
@@ -249,31 +272,67 @@ bool download_handler::handle(cadre::DownloadEvent& event) const {
 
 bool download_handler::on_requested(cadre::DownloadRequested& request) const {
   if (!downloads_folder_) return true;
-  const std::string name = download_file_name(request);
+  std::string name = download_file_name(request);
+#ifdef _WIN32
+  // Shortening may leave a trailing dot or space, or a device name, which
+  // making it safe again mends with at most one more unit.
+  std::optional<std::string> fitted =
+      fit_download_name(std::move(name), *downloads_folder_, max_windows_download_path_units - 1);
+  if (!fitted) return false;
+  name = safe_file_name(std::move(*fitted));
+#endif
+  // The web view would create a missing folder; the placeholder needs it now.
+  if (std::error_code error; !fs::exists(*downloads_folder_, error) && !error) {
+    fs::create_directories(*downloads_folder_, error);
+  }
 
+  enum class outcome { ours, taken, failed };
   auto take = [&](const fs::path& candidate) {
-    if (download_destination_taken(candidate) || reserved_->holds(candidate)) return false;
-    reserved_->entries.push_back({request.url.serialization, candidate});
-    request.destination = candidate;
-    return true;
+    // A partial file of that name is someone's download under way, or left
+    // from one: the web view would move it aside.
+    if (download_destination_taken(candidate)) return outcome::taken;
+    switch (create_placeholder(candidate)) {
+      case placeholder_outcome::created:
+        placeholders_->paths.push_back(candidate);
+        request.destination = candidate;
+        request.placeholder = true;
+        return outcome::ours;
+      case placeholder_outcome::taken:
+        return outcome::taken;
+      case placeholder_outcome::failed:
+        break;
+    }
+    return outcome::failed;
   };
 
-  if (take(*downloads_folder_ / path_from_utf8(name))) return true;
+  const outcome plain = take(*downloads_folder_ / path_from_utf8(name));
+  if (plain != outcome::taken) return plain == outcome::ours;
   const file_name_parts parts = split_file_name(name);
   std::optional<std::vector<bool>> listed;
   for (int number = first_download_number; number <= last_download_number; ++number) {
     if (number == first_download_number + probes_before_listing) listed = listed_numbers(*downloads_folder_, parts);
-    // A name the listing saw is taken; any other is still asked for, since
-    // the listing may be stale or blind to what the file system also counts
-    // as the same name (case, on some systems).
+    // A name the listing saw is taken; any other is still tried, since the
+    // listing may be stale or blind to what the file system also counts as
+    // the same name (case, on some systems).
     if (listed && (*listed)[static_cast<std::size_t>(number)]) continue;
-    if (take(*downloads_folder_ / path_from_utf8(numbered_file_name(parts, number)))) return true;
+    const outcome numbered = take(*downloads_folder_ / path_from_utf8(numbered_file_name(parts, number)));
+    if (numbered != outcome::taken) return numbered == outcome::ours;
   }
-  // Every name is taken, or the folder cannot be looked into: the web view
-  // would replace or delete what is there, so the download does not start.
+  // Every name is taken, or the folder cannot be written into: the download
+  // does not start, and nothing that is there is touched.
   return false;
 }
 
-void download_handler::on_finished(const cadre::DownloadFinished& finished) const { reserved_->release(finished); }
+void download_handler::on_finished(const cadre::DownloadFinished& finished) const {
+  if (!finished.path) return;
+  auto& paths = placeholders_->paths;
+  const auto found = std::find_if(paths.begin(), paths.end(),
+                                  [&](const fs::path& p) { return same_destination(p, *finished.path); });
+  if (found == paths.end()) return;
+  // Written over when it succeeded; when it did not, an empty file is still
+  // only our claim, and goes.
+  if (!finished.success) remove_empty_placeholder(*found);
+  paths.erase(found);
+}
 
 }  // namespace ourdin

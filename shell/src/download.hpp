@@ -20,11 +20,19 @@ inline constexpr int first_download_number = 2;
 inline constexpr int last_download_number = 9999;
 // While a download runs, the web view writes it under its final name with
 // this suffix, and renames it when it is complete.
+#ifdef _WIN32
+inline constexpr std::string_view partial_download_suffix = ".crdownload";
+#else
 inline constexpr std::string_view partial_download_suffix = ".wkdownload";
+#endif
 // Under the usual 255-byte limit, room is kept for the longest counter,
 // " (9999)", and for the partial suffix: a name that fits only without it
 // would fail to be written, and the download would be lost.
 inline constexpr std::size_t max_download_name_bytes = 255 - 7 - partial_download_suffix.size();
+// The longest whole path, in UTF-16 units, that the Windows web view writes:
+// it documents no long-path support, so the classic limit of 260 units with
+// the terminating NUL holds for the destination and for its partial file.
+inline constexpr std::size_t max_windows_download_path_units = 259;
 
 // A name from outside (UTF-8) made into one file name that stays inside a
 // folder: separators, a drive prefix, control characters, "." and "..", and on
@@ -48,6 +56,13 @@ std::string numbered_file_name(const file_name_parts& parts, int number);
 // holds a dot, else "Ourdin-export"; already made safe.
 std::string download_file_name(const cadre::DownloadRequested& request);
 
+// `name` shortened (extension kept, as far as it fits) so that `folder`, a
+// separator, the name, the longest counter " (9999)" and the partial suffix
+// stay within `max_path_units` UTF-16 units; nothing when the folder's own
+// path leaves no room for a name.
+std::optional<std::string> fit_download_name(std::string name, const std::filesystem::path& folder,
+                                             std::size_t max_path_units);
+
 // Anything at the path, a dangling link or a folder included, makes it taken;
 // so does a failure to look other than "no such entry", since writing there
 // could not be known to be harmless.
@@ -58,8 +73,10 @@ bool download_path_taken(const std::filesystem::path& path);
 // partial file aside, renaming what may be the user's own file.
 bool download_destination_taken(const std::filesystem::path& destination);
 
-// The download hook. Copies share the destinations handed out and not yet
-// finished, so that two downloads of one name at once get two names.
+// The download hook. Each destination it hands out is claimed at once by an
+// empty placeholder file (see placeholder.hpp), which the web view writes
+// over; a download that fails or is cancelled takes its placeholder away
+// again if it is still empty. Copies share the list of placeholders.
 class download_handler {
  public:
   explicit download_handler(std::optional<std::filesystem::path> downloads_folder);
@@ -71,13 +88,13 @@ class download_handler {
   const std::optional<std::filesystem::path>& downloads_folder() const { return downloads_folder_; }
 
  private:
-  struct reservations;
+  struct placeholders;
 
   bool on_requested(cadre::DownloadRequested& request) const;
   void on_finished(const cadre::DownloadFinished& finished) const;
 
   std::optional<std::filesystem::path> downloads_folder_;
-  std::shared_ptr<reservations> reserved_;
+  std::shared_ptr<placeholders> placeholders_;
 };
 
 }  // namespace ourdin

@@ -13,6 +13,8 @@
 #include "download.hpp"
 #include "navigation.hpp"
 #include "questions.hpp"
+#include "web_platform.hpp"
+#include "window_texts.hpp"
 
 namespace ourdin {
 namespace {
@@ -30,9 +32,12 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .center()
       .background_color(launcher_background)
       .disable_drag_drop_handler()
+      .stopped_page(stopped_page())
+      .permission_prompts(permission_texts())
       .on_navigation(navigation_handler)
       .on_new_window(new_window_handler)
       .on_download(std::move(downloads))
+      .download_notices(download_notice_texts())
       .questions(window_questions())
       .build();
 }
@@ -56,6 +61,7 @@ int main() {
 #endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
+  builder.web_storage(ourdin::web_storage());
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);

@@ -6,7 +6,9 @@ Routes are set per test with `route(path, ...)`; every request is logged
   /app/              a small page of the application
   /report            POST: the body (JSON) is kept in `reports` (pages send
                      their observations here with fetch; CORS allowed)
-A route's body may be bytes or a callable(request) -> bytes.
+A route's body may be bytes or a callable(request) -> bytes; a route with
+`cut` sends only that many bytes of its body and then drops the connection
+(a transfer that fails half-way).
 """
 
 import json
@@ -30,6 +32,7 @@ class Route:
     body: object = b""
     headers: dict = field(default_factory=dict)
     delay: float = 0.0
+    cut: object = None
 
 
 @dataclass
@@ -53,9 +56,9 @@ class StandIn:
                    headers={**CORS, "Content-Type": "application/json"})
         self.route("/app/", body=APP_PAGE, headers={"Content-Type": "text/html; charset=utf-8"})
 
-    def route(self, path, status=200, body=b"", headers=None, delay=0.0):
+    def route(self, path, status=200, body=b"", headers=None, delay=0.0, cut=None):
         with self.lock:
-            self.routes[path] = Route(status, body, dict(headers or {}), delay)
+            self.routes[path] = Route(status, body, dict(headers or {}), delay, cut)
 
     def start(self):
         standin = self
@@ -93,7 +96,10 @@ class StandIn:
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
                 if self.command != "HEAD":
-                    self.wfile.write(payload)
+                    self.wfile.write(payload if route.cut is None else payload[:route.cut])
+                if route.cut is not None:
+                    self.wfile.flush()
+                    self.close_connection = True
 
             def _report(self, request):
                 if self.command == "POST":

@@ -8,6 +8,8 @@ which already holds files of the same names and a dangling link.
 
 import base64
 import os
+import subprocess
+import sys
 import unittest
 from urllib.parse import parse_qs, urlsplit
 
@@ -25,6 +27,26 @@ LONG_NAME = "L" * 241 + ".txt"
 LONG_SAVED_AS = "L" * 233 + ".txt"
 LONG_BYTES = b"nom long\n"
 NOTICE_BYTES = b"notice\n"
+# Another program saving "rapport.pdf" into Downloads at the same time, with
+# numbered names and exclusive creation of its own: it claims a name every
+# quarter of a second for a few seconds, writing its own bytes.
+RIVAL = r"""
+import os, sys, time
+folder, count = sys.argv[1], 0
+end = time.monotonic() + 4
+while time.monotonic() < end:
+    for n in range(1, 100):
+        name = "rapport.pdf" if n == 1 else f"rapport ({n}).pdf"
+        try:
+            fd = os.open(os.path.join(folder, name), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        except FileExistsError:
+            continue
+        os.write(fd, b"autre programme %d\n" % count)
+        os.close(fd)
+        count += 1
+        break
+    time.sleep(0.25)
+"""
 
 PAGE = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
@@ -67,6 +89,10 @@ const actions = {
   server_pair: () => {
     save("/fichiers/patron?premier", null, frame());
     save("/fichiers/patron?second", null, frame());
+  },
+  rival_pair: () => {
+    save("/fichiers/rapport?premier", null, frame());
+    save("/fichiers/rapport?second", null, frame());
   },
   report: () => report({page: "app", token, href: location.href,
                         heading: document.getElementById("app")?.textContent}),
@@ -126,6 +152,10 @@ class Downloads(unittest.TestCase):
                             headers={"Content-Type": "application/pdf",
                                      "Content-Disposition": 'attachment; filename="patron.pdf"'})
 
+            s.standin.route("/fichiers/rapport", delay=1.0,
+                            body=lambda request: SERVER_BYTES + urlsplit(request.path).query.encode(),
+                            headers={"Content-Type": "application/pdf",
+                                     "Content-Disposition": 'attachment; filename="rapport.pdf"'})
             s.standin.route("/fichiers/mesures-brutes.bin", body=RAW_BYTES,
                             headers={"Content-Type": "application/octet-stream"})
             for path, name, content in [("/fichiers/long", LONG_NAME, LONG_BYTES),
@@ -182,6 +212,25 @@ class Downloads(unittest.TestCase):
             both("server_pair", ["patron (4).pdf", "patron (5).pdf"],
                  [SERVER_BYTES + b"premier", SERVER_BYTES + b"second"])
 
+            # Two exports of one name while another program creates that
+            # name and the next ones: each file is one writer's, whole.
+            rival = subprocess.Popen([sys.executable, "-c", RIVAL, s.downloads])
+            released.append("rival_pair")
+            exports = [SERVER_BYTES + b"premier", SERVER_BYTES + b"second"]
+
+            def rapports():
+                return {n: read(os.path.join(s.downloads, n)) for n in os.listdir(s.downloads)
+                        if n.startswith("rapport")}
+
+            settled(lambda: sorted(c for c in rapports().values() if c in exports) == exports,
+                    "both exports beside the other program's files")
+            self.assertEqual(rival.wait(timeout=30), 0)
+            theirs = sorted(c for c in rapports().values() if c not in exports)
+            self.assertEqual(theirs, sorted(b"autre programme %d\n" % n for n in range(len(theirs))),
+                             f"Downloads holds {rapports()}")
+            self.assertTrue(theirs, "the other program saved nothing")
+            self.assertTrue(all(n.endswith(".pdf") for n in rapports()), rapports())
+
             released.append("report")
             final = s.standin.wait_report(lambda r: r.get("heading"), timeout=60)
             self.assertEqual(final["token"], started["token"], "the page was reloaded or replaced")
@@ -193,7 +242,7 @@ class Downloads(unittest.TestCase):
                 self.assertEqual(read(os.path.join(s.downloads, name)), content, name)
             self.assertTrue(os.path.islink(os.path.join(s.downloads, "croquis.svg")))
             self.assertFalse(os.path.lexists(outside))
-            self.assertEqual(sorted(os.listdir(s.downloads)), sorted([
+            self.assertEqual(sorted(n for n in os.listdir(s.downloads) if not n.startswith("rapport")), sorted([
                 "patron.pdf", "patron (2).pdf", "patron (3).pdf", "patron (4).pdf", "patron (5).pdf",
                 "croquis.svg", "croquis (2).svg", "mesures.csv", "Ourdin-export", "mesures-brutes.bin",
                 LONG_SAVED_AS, "notice.txt.wkdownload", "notice (2).txt",

@@ -15,6 +15,8 @@ from PIL import Image
 from harness import Session, kill_render_processes, wait_for
 from test_window import ACCENT, count_pixels, near
 
+BACKGROUND = (0x0B, 0x0B, 0x0C)
+
 APP_PAGE = b"""<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
 <body><h1>Atelier Ourdin</h1><script>
@@ -79,7 +81,7 @@ class Recovery(unittest.TestCase):
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)
 
-    def test_repeated_crashes_end_on_the_launcher(self):
+    def test_repeated_crashes_end_on_the_launcher_then_the_stopped_page(self):
         with Session() as s:
             program = s.start()
             window = program.wait_window()
@@ -103,13 +105,43 @@ class Recovery(unittest.TestCase):
             self.assertGreater(count_pixels(shot, (x, y, x + width, y + height), near(ACCENT)), 800,
                                "the launcher's offline state with its buttons")
 
-            # One more at once: no reload loop, the program stays and its one
-            # window with it.
+            # One more at once: no reload loop, but a page of the window's own
+            # in the launcher's dark look says so, with one button. It asks
+            # nothing of the network.
             requests = len(s.standin.requests)
-            kill_render_processes(program)
+            self.assertGreater(kill_render_processes(program), 0)
+            wait_for(lambda: "showing the stopped page" in program.stderr(), 10, what="the stopped page")
             time.sleep(3)
             self.assertEqual(len(s.standin.requests), requests)
+            s.standin.route("/app/version.json", body=b'{"version":"1.0.0"}',
+                            headers={"Access-Control-Allow-Origin": "*", "Content-Type": "application/json"})
             self.assertIsNone(program.process.poll())
+            self.assertEqual(program.windows(), [window])
+            x, y, width, height = s.geometry(window)
+            client = (x, y, x + width, y + height)
+
+            def stopped_page_shown():
+                # A new render process paints it; on a loaded machine that
+                # takes a while.
+                shot = Image.open(s.screenshot(os.path.join(s.root, "stopped.png")))
+                return count_pixels(shot, client, near(BACKGROUND, 6)) > width * height * 0.8 and shot
+
+            shot = wait_for(stopped_page_shown, 30, interval=1, what="the stopped page in the launcher's dark look")
+            accent = near(ACCENT)
+            button = [(px, py) for py in range(y, y + height, 2) for px in range(x, x + width, 2)
+                      if accent(shot.getpixel((px, py))[:3])]
+            self.assertGreater(len(button), 400, "no \"Recharger\" button")
+            self.assertLess(len(button), 2500, "more than one button")
+
+            # Its button starts over from the launcher, which hands over to
+            # the application again...
+            left, right = min(p[0] for p in button), max(p[0] for p in button)
+            top, bottom = min(p[1] for p in button), max(p[1] for p in button)
+            s.x("xdotool", "mousemove", str((left + right) // 2), str((top + bottom) // 2), "click", "1")
+            s.standin.wait_request("/app/", count=5)
+            # ...with its reloads available again.
+            self.assertGreater(kill_render_processes(program), 0)
+            s.standin.wait_request("/app/", count=6)
             self.assertEqual(program.windows(), [window])
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)

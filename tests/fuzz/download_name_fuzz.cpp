@@ -137,21 +137,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!name.empty() && name != "." && name != "..", "a name of its own");
     FUZZ_CHECK(name.find('/') == std::string::npos, "one entry");
     FUZZ_CHECK(name.size() + ourdin::partial_download_suffix.size() <= name_limit, "room for the partial suffix");
-    FUZZ_CHECK(!anything_at(destination), "nothing there yet");
+    std::error_code error;
+    FUZZ_CHECK(std::get<cadre::DownloadRequested>(event).placeholder, "the web view may write over the claim");
+    FUZZ_CHECK(fs::symlink_status(destination, error).type() == fs::file_type::regular &&
+                   fs::file_size(destination, error) == 0 && !error,
+               "only the handler's empty placeholder there");
     fs::path partial = destination;
     partial += std::string(ourdin::partial_download_suffix);
     FUZZ_CHECK(!anything_at(partial), "no partial file there yet");
     FUZZ_CHECK(handed_out.insert(destination).second, "never handed out twice");
 
-    // What the web view then does: the partial file, renamed when complete.
+    // What the web view then does: the partial file, renamed over the
+    // placeholder when complete, or removed when the download fails.
     FUZZ_CHECK(create_file(partial), "the partial file can be written");
-    std::error_code error;
     if (request.written) {
       fs::rename(partial, destination, error);
     } else {
       fs::remove(partial, error);
     }
     FUZZ_CHECK(!error, "the partial file is renamed or removed");
+    cadre::DownloadEvent finished = cadre::DownloadFinished{export_url, destination, request.written};
+    handler.handle(finished);
+    if (!request.written) {
+      FUZZ_CHECK(!anything_at(destination), "a failed download's placeholder is removed");
+      handed_out.erase(destination);
+    }
   }
   return 0;
 }

@@ -198,6 +198,34 @@ TEST(Bridge, AnswersEachMessageFromItsKeyOriginAndArguments) {
   EXPECT_TRUE(window.delivered.empty());
 }
 
+// Paths go in and come back as UTF-8 whatever the system's code page: a
+// user folder with an accent, names with accents, Japanese (outside the
+// Western code pages) and a character outside the Basic Multilingual Plane.
+TEST(Bridge, PathCommandsKeepUnicodeNames) {
+  cadre::Context context = program_context();
+  const auto folders = [](std::string_view name, std::string_view) -> std::optional<std::filesystem::path> {
+    if (name == "appLocalData") return std::filesystem::path(u8"/Users/Zo\u00EB/\u65E5\u672C");
+    return std::nullopt;
+  };
+  Hub hub(context, local_origin, folders);
+  FakeWindow window;
+  Endpoint main(hub, {"main", "main"}, window);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {call("plugin:path|resolve_directory", "{\"directory\":\"appLocalData\",\"path\":\"été/x/../😀.pdf\"}"),
+       answer(path_json("/Users/Zoë/日本/été/😀.pdf"))},
+      {call("plugin:path|join", "{\"paths\":[\"Zoë\",\"été\",\"日本.pdf\"]}"), answer(path_json("Zoë/été/日本.pdf"))},
+      {call("plugin:path|normalize", "{\"path\":\"Zoë/./été/../日本\"}"), answer(path_json("Zoë/日本"))},
+      // The parent keeps the separators it was given.
+      {call("plugin:path|dirname", "{\"path\":\"/Zoë/été.pdf\"}"), answer("\"/Zoë\"")},
+      {call("plugin:path|basename", "{\"path\":\"/Zoë/été.pdf\",\"ext\":\".pdf\"}"), answer("\"été\"")},
+      {call("plugin:path|extname", "{\"path\":\"/Zoë/日本.😀\"}"), answer("\".😀\"")},
+      {call("plugin:path|is_absolute", "{\"path\":\"日本/été\"}"), answer("false")},
+  };
+  for (const auto& [message, expected] : cases) {
+    EXPECT_EQ(main.receive(message, local_page, local_page), expected) << message;
+  }
+}
+
 TEST(Bridge, ToggleMaximizeAsksTheWindowForTheOtherState) {
   const cadre::Context context = program_context();
   Hub hub(context, local_origin, fake_folders);

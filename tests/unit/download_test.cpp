@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "cadre/url.hpp"
 #include "download.hpp"
 #include "support/files.hpp"
@@ -93,6 +97,7 @@ TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
     std::vector<std::string> folders;
     std::string expected;
   };
+  const std::string partial(ourdin::partial_download_suffix);
   const cadre::Url blob = url("blob:http://127.0.0.1/5f1c-77aa");
   const cadre::Url data = url("data:text/plain,bonjour");
   const std::vector<Row> rows = {
@@ -114,12 +119,12 @@ TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
        "patron (10).pdf"},
       {"no dot, no extension", "Lisez-moi", export_url, {"Lisez-moi"}, {}, "Lisez-moi (2)"},
       // The web view would move a partial file of the chosen name aside.
-      {"a partial file takes its name", "patron.pdf", export_url, {"patron.pdf.wkdownload"}, {}, "patron (2).pdf"},
+      {"a partial file takes its name", "patron.pdf", export_url, {"patron.pdf" + partial}, {}, "patron (2).pdf"},
       {"a partial file takes a number",
        "patron.pdf",
        export_url,
-       {"patron.pdf", "patron (2).pdf.wkdownload"},
-       {"patron (3).pdf.wkdownload"},
+       {"patron.pdf", "patron (2).pdf" + partial},
+       {"patron (3).pdf" + partial},
        "patron (4).pdf"},
       {"other folder ignored", fs::path("autre") / "dossier" / "patron.pdf", export_url, {}, {}, "patron.pdf"},
       {"unicode kept", utf8_path("Modèle été.pdf"), export_url, {}, {}, "Modèle été.pdf"},
@@ -213,17 +218,19 @@ TEST_F(DownloadFolder, WithManyNamesTakenTheFirstFreeNumberIsStillFound) {
     if (n != 25 && n != 33) add_file("patron (" + std::to_string(n) + ").pdf");
   }
   for (const char* lookalike : {"patron (025).pdf", "patron (25).pdf.part", "patron (25)x.pdf", "patron (25)",
-                                 "xpatron (25).pdf", "patron (25).pdf.wkdownload~"}) {
+                                 "xpatron (25).pdf"}) {
     add_file(lookalike);
   }
+  const std::string partial(ourdin::partial_download_suffix);
+  add_file("patron (25).pdf" + partial + "~");
   fs::create_directory(folder_ / "patron (33).pdf");
-  add_file("patron (41).pdf.wkdownload");
+  add_file("patron (41).pdf" + partial);
 
   const ourdin::download_handler handler(folder_);
   EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (25).pdf");
-  // (25) is now reserved, (33) is a folder and (41) a partial file.
+  // (25) is now claimed, (33) is a folder and (41) a partial file.
   EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (42).pdf");
-  expect_untouched("patron (41).pdf.wkdownload");
+  expect_untouched("patron (41).pdf" + partial);
   expect_untouched("patron (025).pdf");
   EXPECT_TRUE(fs::is_directory(folder_ / "patron (33).pdf"));
 }
@@ -238,32 +245,74 @@ TEST_F(DownloadFolder, AFolderThatCannotBeLookedIntoRefuses) {
 }
 #endif
 
-TEST_F(DownloadFolder, AChosenNameIsReservedUntilItsDownloadEnds) {
+TEST_F(DownloadFolder, AChosenNameIsClaimedOnDiskUntilItsDownloadEnds) {
   const ourdin::download_handler handler(folder_);
   // The window keeps its own copy inside a std::function; copies share.
   const ourdin::download_handler copy = handler;
   const cadre::Url first = url("https://h.example/a/patron.pdf");
-  const cadre::Url second = url("https://h.example/b/patron.pdf");
+  const cadre::Url same = url("https://h.example/a/patron.pdf");
 
-  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron.pdf");
-  EXPECT_EQ(request_name(copy, "patron.pdf", second), "patron (2).pdf");
+  // The claim is an empty file, there as soon as the name is handed out,
+  // and the web view is told that it may write over it.
+  cadre::DownloadEvent event = cadre::DownloadRequested{first, fs::path("patron.pdf")};
+  ASSERT_TRUE(handler.handle(event));
+  EXPECT_TRUE(std::get<cadre::DownloadRequested>(event).placeholder);
+  EXPECT_EQ(std::get<cadre::DownloadRequested>(event).destination, folder_ / "patron.pdf");
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "patron.pdf"));
+  EXPECT_EQ(fs::file_size(folder_ / "patron.pdf"), 0u);
 
-  // The first fails (nothing written): its name is free again.
-  finish(copy, first, folder_ / "patron.pdf", false);
-  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron.pdf");
-  EXPECT_EQ(request_name(handler, "patron.pdf", first), "patron (3).pdf");
+  // Another handler (another window or instance of the program) sees it.
+  EXPECT_EQ(request_name(ourdin::download_handler(folder_), "patron.pdf"), "patron (2).pdf");
+  EXPECT_EQ(request_name(copy, "patron.pdf", same), "patron (3).pdf");
 
-  // An end without a path releases by address, the oldest first.
-  finish(handler, first, std::nullopt, false);
-  EXPECT_EQ(request_name(handler, "patron.pdf", second), "patron.pdf");
+  // (3), from the same address as the first, fails: only its own name is
+  // freed, and the first's claim stands.
+  finish(copy, same, folder_ / "patron (3).pdf", false);
+  EXPECT_FALSE(fs::exists(folder_ / "patron (3).pdf"));
+  EXPECT_TRUE(fs::exists(folder_ / "patron.pdf"));
+  EXPECT_EQ(request_name(handler, "patron.pdf", same), "patron (3).pdf");
 
-  // Once written, the file itself keeps the name taken.
-  add_file("patron (2).pdf");
-  finish(handler, second, folder_ / "patron (2).pdf", true);
-  EXPECT_EQ(request_name(handler, "patron.pdf", second), "patron (4).pdf");
-  expect_untouched("patron (2).pdf");
+  // An end without a path frees nothing.
+  finish(handler, same, std::nullopt, false);
+  EXPECT_EQ(request_name(handler, "patron.pdf"), "patron (4).pdf");
+
+  // A failed download whose file is no longer empty leaves it alone; so
+  // does one that succeeded, and one that is not ours.
+  std::ofstream(folder_ / "patron (4).pdf", std::ios::binary) << "written meanwhile";
+  finish(handler, same, folder_ / "patron (4).pdf", false);
+  EXPECT_EQ(test_support::read_text(folder_ / "patron (4).pdf"), "written meanwhile");
+  finish(handler, first, folder_ / "patron.pdf", true);
+  EXPECT_TRUE(fs::exists(folder_ / "patron.pdf"));
+  std::ofstream(folder_ / "vide.pdf", std::ios::binary).close();
+  finish(handler, first, folder_ / "vide.pdf", false);
+  EXPECT_TRUE(fs::exists(folder_ / "vide.pdf"));
 }
 
+#ifdef _WIN32
+TEST_F(DownloadFolder, TheFileSystemDecidesWhichNamesAreTheSame) {
+  // Names that differ only in case are one name there, accents included.
+  const ourdin::download_handler handler(folder_);
+  EXPECT_EQ(request_name(handler, "\xC3\x89t\xC3\xA9.pdf"), "\xC3\x89t\xC3\xA9.pdf");
+  EXPECT_EQ(request_name(handler, "\xC3\xA9t\xC3\xA9.pdf"), "\xC3\xA9t\xC3\xA9 (2).pdf");
+}
+#endif
+
+TEST_F(DownloadFolder, AMissingFolderIsCreatedAnUnwritableOneRefuses) {
+  const ourdin::download_handler handler(folder_ / "T\xC3\xA9l\xC3\xA9" "chargements");
+  fs::path chosen;
+  EXPECT_EQ(request(handler, fs::path("patron.pdf"), export_url, &chosen), "patron.pdf");
+  EXPECT_TRUE(fs::is_regular_file(chosen));
+#ifndef _WIN32
+  if (::geteuid() != 0) {  // permissions do not hold back root
+    fs::create_directory(folder_ / "lecture-seule");
+    fs::permissions(folder_ / "lecture-seule", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(request(ourdin::download_handler(folder_ / "lecture-seule"), fs::path("patron.pdf"), export_url),
+              std::nullopt);
+  }
+#endif
+}
+
+#ifndef _WIN32  // there the folder's own length shortens names further (below)
 TEST_F(DownloadFolder, LongNamesLeaveRoomForTheCounterAndThePartialSuffix) {
   // 245 bytes: a valid name, but not once the web view adds its suffix.
   const std::string long_name = std::string(241, 'L') + ".txt";
@@ -281,6 +330,56 @@ TEST_F(DownloadFolder, LongNamesLeaveRoomForTheCounterAndThePartialSuffix) {
   EXPECT_EQ(longest.size(), 255u);
   add_file(longest);
   expect_untouched(longest);
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(DownloadFolder, TheWholeDestinationStaysWithinWhatTheRuntimeWrites) {
+  const ourdin::download_handler handler(folder_);
+  const std::wstring partial = utf8_path(ourdin::partial_download_suffix).wstring();
+  bool first = true;
+  for (const std::string& name : {std::string(300, 'L') + ".pdf", std::string(300, 'L') + " . .pdf",
+                                  "CON" + std::string(300, ' ') + ".pdf"}) {
+    fs::path chosen;
+    ASSERT_TRUE(request(handler, utf8_path(name), export_url, &chosen).has_value()) << name;
+    // As written meanwhile, with its partial suffix; the first name, not
+    // numbered yet, also with the longest counter it may be given.
+    const std::size_t counter = first ? std::wstring(L" (9999)").size() : 0;
+    EXPECT_LE(chosen.wstring().size() + counter + partial.size(), ourdin::max_windows_download_path_units)
+        << utf8_text(chosen);
+    EXPECT_EQ(ourdin::safe_file_name(utf8_text(chosen.filename())), utf8_text(chosen.filename()));
+    first = false;
+  }
+}
+#endif
+
+TEST(DownloadNames, TheWholePathStaysWithinTheLimit) {
+  // 100 units of folder, a separator, " (9999)" and the partial suffix
+  // leave this many units for the name under a limit of 259.
+  const fs::path folder = utf8_path("C:/" + std::string(97, 'd'));
+  const std::size_t room = 259 - 100 - 1 - 7 - ourdin::partial_download_suffix.size();
+  std::string japanese;  // three bytes, one unit each
+  for (int i = 0; i < 200; ++i) japanese += "\xE6\x97\xA5";
+  std::string emoji;  // four bytes, two units each
+  for (int i = 0; i < 100; ++i) emoji += "\xF0\x9F\x98\x80";
+  struct Row {
+    std::string name;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"patron.pdf", "patron.pdf"},
+      {std::string(room, 'a'), std::string(room, 'a')},
+      {std::string(300, 'a') + ".pdf", std::string(room - 4, 'a') + ".pdf"},
+      {japanese + ".pdf", japanese.substr(0, 3 * (room - 4)) + ".pdf"},
+      // Never half a surrogate pair: one unit short rather than over.
+      {emoji + ".pdf", emoji.substr(0, 4 * ((room - 4) / 2)) + ".pdf"},
+      {"x." + std::string(200, 'e'), ("x." + std::string(200, 'e')).substr(0, room)},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ourdin::fit_download_name(row.name, folder, 259), row.expected) << row.name.substr(0, 20);
+  }
+  // A folder that leaves no room for a name: no destination at all.
+  EXPECT_EQ(ourdin::fit_download_name("a.pdf", utf8_path("C:/" + std::string(240, 'd')), 259), std::nullopt);
 }
 
 TEST(DownloadNames, UnsafeNamesAreReplacedOrdinaryOnesKept) {
@@ -315,6 +414,13 @@ TEST(DownloadNames, UnsafeNamesAreReplacedOrdinaryOnesKept) {
       {"Lpt9.tar.gz", "Lpt9_.tar.gz"},
       {"NUL .txt", "NUL_ .txt"},
       {"COM10.txt", "COM10.txt"},
+      {"com0.txt", "com0_.txt"},
+      {"LPT0", "LPT0_"},
+      {"COM\xC2\xB9.log", "COM\xC2\xB9_.log"},
+      {"lpt\xC2\xB3", "lpt\xC2\xB3_"},
+      {"COM\xC2\xB4.txt", "COM\xC2\xB4.txt"},
+      {"CONIN$", "CONIN$_"},
+      {"conout$.txt", "conout$_.txt"},
       {"CONSOLE.txt", "CONSOLE.txt"},
       {"rapport.", "rapport_"},
       {"x . ", "x___"},

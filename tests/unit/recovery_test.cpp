@@ -71,4 +71,15 @@ TEST(RenderRecovery, NoReloadsMeansStraightToTheFirstPage) {
   expect_actions(RenderRecovery(0, 10s), {{0ms, first_page}, {1s, give_up}, {20s, first_page}});
 }
 
+TEST(RenderRecovery, RestartForgetsTheFailuresSoFar) {
+  RenderRecovery recovery(3, 60s);
+  const RenderRecovery::Clock::time_point start{};
+  for (int i = 0; i < 3; ++i) recovery.on_render_process_gone(start + std::chrono::seconds(i));
+  EXPECT_EQ(recovery.on_render_process_gone(start + 3s), first_page);
+  EXPECT_EQ(recovery.on_render_process_gone(start + 4s), give_up);
+  recovery.restart();
+  // Within the same minute, a full round again.
+  expect_actions(recovery, {{5s, reload}, {6s, reload}, {7s, reload}, {8s, first_page}, {9s, give_up}});
+}
+
 }  // namespace

@@ -406,6 +406,98 @@ def case_downloads(options, prefix):
             (downloads / name).unlink(missing_ok=True)
 
 
+def case_download_names(options, prefix):
+    """Names are claimed on disk: a failed download frees only its own name,
+    while the others of the same address still run; names that differ only
+    in case are one name."""
+    downloads = prefix.downloads
+    downloads.mkdir(parents=True, exist_ok=True)
+    names = ["patron.pdf", "patron (2).pdf", "patron (3).pdf", "Été.pdf", "été.pdf", "été (2).pdf", "Été (2).pdf"]
+    for name in names:
+        (downloads / name).unlink(missing_ok=True)
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "download-held a https://example.org/f/patron.pdf patron.pdf\n"
+                              "download-held b https://example.org/f/patron.pdf patron.pdf\n"
+                              "finish b interrupted\n"
+                              "download-held c https://example.org/f/patron.pdf patron.pdf\n"
+                              "download-held e1 https://example.org/f/e1 Été.pdf\n"
+                              "download-held e2 https://example.org/f/e2 été.pdf\n"
+                              "finish c completed\n"
+                              "finish a completed\n"
+                              "finish e2 completed\n"
+                              "finish e1 completed\n"
+                              "close\n")
+        for download in ("a", "b", "c", "e1", "e2"):
+            check.assertFalse(run.one("download", id=download)["cancelled"], download)
+        listed = sorted(p.name for p in downloads.iterdir() if p.name in names or p.name.startswith("patron"))
+        check.assertEqual(listed, sorted(["patron.pdf", "patron (2).pdf", "Été.pdf", "été (2).pdf"]),
+                          run.dump())
+        for name, download in (("patron.pdf", "a"), ("patron (2).pdf", "c"), ("Été.pdf", "e1"),
+                               ("été (2).pdf", "e2")):
+            check.assertTrue((downloads / name).read_bytes().startswith(f"download {download} ".encode()),
+                             f"{name} does not hold download {download}: {(downloads / name).read_bytes()!r}")
+        ended_cleanly(run)
+    finally:
+        for name in names:
+            (downloads / name).unlink(missing_ok=True)
+
+
+def case_single_instance(options, prefix):
+    """A second start brings the running window forward and ends with
+    status 0, creating no web view of its own."""
+    with Runtime(prefix, options.runtime), tempfile.TemporaryDirectory(prefix="ourdin-instance-") as scratch:
+        scratch = Path(scratch)
+        app = scratch / "app"
+        app.mkdir()
+        program = app / "ourdin.exe"
+        shutil.copy(options.program, program)
+        shutil.copy(options.rundll32, app / "rundll32.exe")
+        go_on = scratch / "go-on"
+        first_scenario = scratch / "first.txt"
+        first_scenario.write_text(f"window\nminimize\nstate\nwait-file {prefix.windows_path(go_on)}\nstate\n"
+                                  "close\n", encoding="utf-8")
+        second_scenario = scratch / "second.txt"
+        second_scenario.write_text("window\nclose\n", encoding="utf-8")
+
+        def start(scenario):
+            env = dict(os.environ, OURDIN_STANDIN_RUNTIME_SCENARIO=prefix.windows_path(scenario),
+                       OURDIN_FAKE_RUNDLL32_LOG_DIR=prefix.windows_path(scratch))
+            return subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+
+        def record(scenario):
+            file = Path(str(scenario) + ".record")
+            if not file.exists():
+                return []
+            return [json.loads(line) for line in file.read_text(encoding="utf-8").splitlines() if line]
+
+        first = start(first_scenario)
+        try:
+            deadline = time.monotonic() + RUN_LIMIT
+            while not any(e["event"] == "step" and e["verb"] == "wait-file" for e in record(first_scenario)):
+                check.assertIsNone(first.poll(), f"the first start ended early: {record(first_scenario)}")
+                check.assertLess(time.monotonic(), deadline, "the first start never got to its window")
+                time.sleep(0.2)
+            second = start(second_scenario)
+            check.assertEqual(second.wait(timeout=RUN_LIMIT), 0, "the second start did not end with status 0")
+            go_on.write_text("")
+            check.assertEqual(first.wait(timeout=RUN_LIMIT), 0, "the first start did not end cleanly")
+        finally:
+            for process in (first,):
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        second_events = [e["event"] for e in record(second_scenario)]
+        check.assertNotIn("create-environment", second_events, "the second start created a web view")
+        check.assertNotIn("create-controller", second_events, "the second start created a web view")
+        states = [e for e in record(first_scenario) if e["event"] == "window-state"]
+        check.assertEqual(len(states), 2, record(first_scenario))
+        check.assertTrue(states[0]["iconic"], "the first window was not minimised to begin with")
+        check.assertFalse(states[1]["iconic"], "the first window was not restored by the second start")
+
+
 def case_bridge(options, prefix):
     """The app version from the launcher's own origin, and the refusal of the
     same call from a remote page."""
@@ -449,18 +541,99 @@ def case_failures(options, prefix):
 
 
 def case_process_failure(options, prefix):
-    """A render process that went away reloads the page; the browser process
-    going away ends the program on the fatal path."""
+    """A render process that went away reloads the page; when it keeps going
+    away, the launcher comes back, then a page of the window's own says that
+    the page stopped working, served like the embedded files; its button
+    starts over from the launcher with every reload available again."""
     with Runtime(prefix, options.runtime):
-        run = run_program(options, prefix, "process-failed render-exited\nwindow\nprocess-failed browser-exited\n")
-    address, _ = launcher(run)
-    failed = run.all("process-failed")
-    check.assertEqual(len(failed), 2, run.dump())
-    after_render = run.events[run.events.index(failed[0]):run.events.index(failed[1])]
-    check.assertTrue([e for e in after_render if e["event"] == "document-loaded" and e["uri"] == address],
-                     f"the page was not loaded again after its render process exited:\n{run.dump()}")
+        run = run_program(options, prefix,
+                          "process-failed render-exited\nwindow\n" + "process-failed render-exited\n" * 4 +
+                          "navigate {origin}/index.html\nprocess-failed render-exited\nwindow\nclose\n")
+    address, origin = launcher(run)
+    positions = [i for i, e in enumerate(run.events) if e["event"] == "process-failed"]
+    check.assertEqual(len(positions), 6, run.dump())
+    # What the program did at once about each failure (the loads themselves
+    # come later, while the scenario goes on).
+    reactions = [run.events[i + 1] for i in positions]
+    stopped = origin + "/.cadre/stopped"
+    check.assertEqual([(r["event"], r.get("uri")) for r in reactions],
+                      [("reload", None)] * 3 + [("navigate-called", address), ("navigate-called", stopped),
+                                                ("reload", None)],
+                      run.dump())
+    check.assertTrue([e for e in run.events[positions[0]:] if e["event"] == "document-loaded" and e["uri"] == address],
+                     "the page was not loaded again after its render process exited")
     check.assertEqual(run.all("window")[0]["process_windows"], ["Ourdin"])
-    check.assertNotEqual(run.status, 0, "the program went on without its browser process")
+    resource, body = served(run, stopped)
+    check.assertEqual(resource["status"], 200)
+    check.assertTrue((header(resource, "Content-Type") or "").startswith("text/html"))
+    page = body.decode("utf-8")
+    for text in ('lang="fr"', "La page a cessé de fonctionner", ">Recharger</button>", "background:#0b0b0c",
+                 f'location.replace("{address}")'):
+        check.assertIn(text, page)
+    # The sixth failure comes after the button's navigation to the launcher:
+    # a fresh start, so the page is reloaded instead of stopped again.
+    check.assertEqual(run.all("window")[-1]["process_windows"], ["Ourdin"])
+    ended_cleanly(run)
+
+
+def case_transient_creation(options, prefix):
+    """A controller creation that fails twice with a failure known to pass
+    is tried again, and the window comes up."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "controller-fails 0x8007139F 2\nwindow\nclose\n")
+    check.assertEqual(len(run.all("controller-failed", hresult=0x8007139F)), 2, run.dump())
+    check.assertEqual(len(run.all("create-controller")), 3, run.dump())
+    window = run.one("window")
+    check.assertTrue(window["visible"])
+    check.assertEqual(window["process_windows"], ["Ourdin"])
+    served(run, launcher(run)[0])
+    ended_cleanly(run)
+
+
+def case_creation_never_completes(options, prefix):
+    """A controller creation that never completes ends the program on the
+    fatal path once the creation's bound has passed, not never."""
+    with Runtime(prefix, options.runtime):
+        started = time.monotonic()
+        run = run_program(options, prefix, "controller-never-completes\n")
+        took = time.monotonic() - started
+    check.assertTrue(run.all("controller-never-completes"), run.dump())
+    check.assertNotEqual(run.status, 0, run.dump())
+    check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr)
+    check.assertIn("the WebView2 controller could not be created (no success within 30 s)", run.stderr)
+    check.assertGreaterEqual(took, 30)
+    check.assertEqual(run.all("window"), [])
+
+
+def case_browser_exit(options, prefix):
+    """When the browser process exits, the environment and the web view are
+    created again, with the embedded files, the hooks and the page bridge,
+    on the page that was shown; after three re-creations within a minute the
+    fourth exit ends the program on the fatal path."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "window\nprocess-failed browser-exited\nwindow\n"
+                          f"message-string {VERSION_CALL}\n"
+                          "navigate user MAILTO:a@example.org\n"
+                          "process-failed browser-exited\nprocess-failed browser-exited\n"
+                          "process-failed browser-exited\n", expect_opened=1)
+    address, _ = launcher(run)
+    check.assertEqual(len(run.all("create-environment")), 4, run.dump())
+    check.assertEqual(len(run.all("create-controller")), 4, run.dump())
+    first_exit = run.all("process-failed")[0]
+    after = run.events[run.events.index(first_exit):]
+    check.assertTrue([e for e in after if e["event"] == "controller-close"], "the old controller was not closed")
+    resources = [e for e in after if e["event"] == "resource" and e["uri"] == address]
+    check.assertTrue(resources and resources[0]["served"], f"the launcher was not served again:\n{run.dump()}")
+    second = run.all("window")[1]
+    check.assertTrue(second["visible"])
+    check.assertEqual(second["process_windows"], ["Ourdin"])
+    check.assertEqual(second["bounds"][2:], [second["client_width"], second["client_height"]])
+    check.assertEqual(second["source"], address)
+    replies = [json.loads(e["message"]) for e in after if e["event"] == "posted"]
+    check.assertEqual(replies, [{"id": 1, "ok": True, "value": options.version}], "the page bridge is not back")
+    check.assertEqual(run.opened, [["url.dll,FileProtocolHandler", "mailto:a@example.org"]])
+    check.assertNotEqual(run.status, 0, "a runtime that keeps exiting is not given up on")
     check.assertIn("The web view stopped", run.stderr)
     check.assertEqual(run.all("not-implemented"), [])
 

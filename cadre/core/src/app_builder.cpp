@@ -7,6 +7,11 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
   return *this;
 }
 
+AppBuilder& AppBuilder::web_storage(WebStorage storage) {
+  web_storage_ = std::move(storage);
+  return *this;
+}
+
 AppBuilder& AppBuilder::app_user_model_id(std::string id) {
   app_user_model_id_ = std::move(id);
   return *this;

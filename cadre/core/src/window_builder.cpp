@@ -31,6 +31,14 @@ WindowBuilder& WindowBuilder::disable_drag_drop_handler() {
   options_.drag_drop_handler = false;
   return *this;
 }
+WindowBuilder& WindowBuilder::stopped_page(StoppedPage page) {
+  options_.stopped_page = std::move(page);
+  return *this;
+}
+WindowBuilder& WindowBuilder::permission_prompts(PermissionTexts texts) {
+  options_.permission_texts = std::move(texts);
+  return *this;
+}
 WindowBuilder& WindowBuilder::on_navigation(NavigationHook hook) {
   options_.navigation = std::move(hook);
   return *this;
@@ -41,6 +49,10 @@ WindowBuilder& WindowBuilder::on_new_window(NewWindowHook hook) {
 }
 WindowBuilder& WindowBuilder::on_download(DownloadHook hook) {
   options_.download = std::move(hook);
+  return *this;
+}
+WindowBuilder& WindowBuilder::download_notices(DownloadNoticeTexts texts) {
+  options_.download_notices = std::move(texts);
   return *this;
 }
 WindowBuilder& WindowBuilder::questions(WindowQuestions questions) {

@@ -11,6 +11,9 @@ namespace standin {
 namespace {
 
 std::size_t next_step = 0;
+// The browser process has exited: the scenario goes on once a web view
+// created afterwards has loaded its first page.
+bool waiting_for_new_view = false;
 
 std::string replaced(std::string text, const std::string& name, const std::string& value) {
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
@@ -94,6 +97,17 @@ void move_by(HWND window, int dx, int dy) {
 void run_step();
 
 void run_next() { post(run_step); }
+
+// The file `wait-file` waits for, checked from a timer so that the
+// program's message loop goes on meanwhile.
+std::wstring awaited_file;
+
+void CALLBACK check_awaited_file(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (::GetFileAttributesW(awaited_file.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ::KillTimer(nullptr, timer);
+  Record("file-seen").text("path", utf8(awaited_file)).write();
+  run_next();
+}
 
 void CALLBACK sleep_over(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
@@ -244,7 +258,24 @@ void run_step() {
     auto kind = failures.find(text);
     if (kind == failures.end()) return bad_step(step, "unknown kind of failure");
     view->process_failed(kind->second);
+    if (kind->second == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+      waiting_for_new_view = true;
+      return;
+    }
     run_next();
+  } else if (step.verb == "minimize") {
+    ::ShowWindow(view->parent(), SW_MINIMIZE);
+    run_next();
+  } else if (step.verb == "state") {
+    Record("window-state")
+        .flag("iconic", ::IsIconic(view->parent()) != FALSE)
+        .flag("foreground", ::GetForegroundWindow() == view->parent())
+        .write();
+    run_next();
+  } else if (step.verb == "wait-file") {
+    if (text.empty()) return bad_step(step, "expects a path");
+    awaited_file = wide(text);
+    ::SetTimer(nullptr, 0, 100, check_awaited_file);
   } else if (step.verb == "page") {
     if (first == "beforeunload" && (rest == "none" || rest == "ask" || rest == "hang")) {
       view->set_beforeunload(rest);
@@ -280,6 +311,12 @@ void run_step() {
 
 void start_scenario() {
   static bool started = false;
+  if (started && waiting_for_new_view) {
+    waiting_for_new_view = false;
+    Record("scenario-resumed").write();
+    run_next();
+    return;
+  }
   if (started) return;
   started = true;
   Record("scenario-started").write();

@@ -124,7 +124,8 @@ extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal
   ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> waiting(handler);
   post([waiting, folder, folder_ready, schemes] {
     HRESULT result = S_OK;
-    if (const auto& failure = scenario().environment_failure) {
+    static int failed_so_far = 0;
+    if (std::optional<HRESULT> failure = next_failure(scenario().environment_failure, failed_so_far)) {
       result = *failure;
     } else if (!folder_ready) {
       result = E_ACCESSDENIED;

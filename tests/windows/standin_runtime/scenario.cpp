@@ -30,10 +30,13 @@ Scenario read_scenario() {
     line = trimmed(line);
     if (line.empty() || line[0] == '#') continue;
     auto [verb, text] = first_word(line);
-    if (verb == "environment-fails") {
-      result.environment_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
-    } else if (verb == "controller-fails") {
-      result.controller_failure = static_cast<HRESULT>(std::stoul(text, nullptr, 0));
+    if (verb == "environment-fails" || verb == "controller-fails") {
+      auto [code, times] = first_word(text);
+      CreationFailure failure{static_cast<HRESULT>(std::stoul(code, nullptr, 0)),
+                              times.empty() ? -1 : std::stoi(times)};
+      (verb == "environment-fails" ? result.environment_failure : result.controller_failure) = failure;
+    } else if (verb == "controller-never-completes") {
+      result.controller_never_completes = true;
     } else {
       result.steps.push_back({verb, text, number});
     }
@@ -46,6 +49,12 @@ Scenario read_scenario() {
 const Scenario& scenario() {
   static const Scenario loaded = read_scenario();
   return loaded;
+}
+
+std::optional<HRESULT> next_failure(const std::optional<CreationFailure>& failure, int& failed_so_far) {
+  if (!failure || (failure->times >= 0 && failed_so_far >= failure->times)) return std::nullopt;
+  ++failed_so_far;
+  return failure->hresult;
 }
 
 std::pair<std::string, std::string> first_word(const std::string& text) {

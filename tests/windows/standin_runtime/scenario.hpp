@@ -3,8 +3,10 @@
 // environment variable OURDIN_STANDIN_RUNTIME_SCENARIO (only this module
 // reads it). One step per line, `#` starts a comment:
 //
-//   environment-fails HRESULT      creating the environment completes with this error
-//   controller-fails HRESULT       creating the controller completes with this error
+//   environment-fails HRESULT [N]  creating the environment completes with this error
+//                                  (the first N times, then it works; always without N)
+//   controller-fails HRESULT [N]   the same for creating the controller
+//   controller-never-completes     creating the controller never completes
 //   window                         records the window, its client area and the web view's bounds
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
@@ -18,7 +20,12 @@
 //   message-json JSON              the page posts a message (an object, as JSON)
 //   message-string "TEXT"          the page posts a string (a JSON string literal,
 //                                  so that it can hold line breaks)
-//   process-failed KIND            a process fails (render-exited, browser-exited)
+//   process-failed KIND            a process fails (render-exited, browser-exited); after
+//                                  browser-exited the next step waits for the first
+//                                  navigation of a web view created afterwards
+//   minimize                       minimises the window
+//   state                          records whether the window is minimised and in front
+//   wait-file PATH                 waits, the program's messages flowing, until PATH exists
 //   page beforeunload none|ask|hang  what the page does when the program navigates it
 //                                  away (its `beforeunload`: nothing, asks to stay, never
 //                                  returns)
@@ -48,15 +55,26 @@ struct Step {
   int line = 0;
 };
 
+// A creation that fails `times` times (every time when negative), then works.
+struct CreationFailure {
+  HRESULT hresult = E_FAIL;
+  int times = -1;
+};
+
 struct Scenario {
   std::wstring record_path;
-  std::optional<HRESULT> environment_failure;
-  std::optional<HRESULT> controller_failure;
+  std::optional<CreationFailure> environment_failure;
+  std::optional<CreationFailure> controller_failure;
+  bool controller_never_completes = false;
   std::vector<Step> steps;
 };
 
 // Read once, on first use; an absent or unreadable file is an empty scenario.
 const Scenario& scenario();
+
+// The error the next creation completes with, counting it; nothing when it
+// works.
+std::optional<HRESULT> next_failure(const std::optional<CreationFailure>& failure, int& failed_so_far);
 
 // The first word of `text` and the rest after it (leading spaces removed).
 std::pair<std::string, std::string> first_word(const std::string& text);

@@ -105,8 +105,15 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
   if (!::IsWindow(parent)) return E_INVALIDARG;
   ComPtr<Environment> self(this);
   ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> waiting(handler);
+  if (scenario().controller_never_completes) {
+    // The handler is kept, never called, never released.
+    waiting.get()->AddRef();
+    Record("controller-never-completes").write();
+    return S_OK;
+  }
   post([self, waiting, parent] {
-    if (const auto& failure = scenario().controller_failure) {
+    static int failed_so_far = 0;
+    if (std::optional<HRESULT> failure = next_failure(scenario().controller_failure, failed_so_far)) {
       Record("controller-failed").number("hresult", static_cast<unsigned long>(*failure)).write();
       waiting->Invoke(*failure, nullptr);
       return;

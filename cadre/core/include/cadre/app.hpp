@@ -3,7 +3,9 @@
 // then run until its last window closes.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cadre/context.hpp"
 #include "cadre/fatal.hpp"
@@ -29,12 +31,28 @@ class App {
   std::unique_ptr<Impl> impl_;
 };
 
+// What the web views' shared profile offers pages that keep data offline.
+struct WebStorage {
+  // The share of the disk holding the profile that one origin may fill (the
+  // quota pages read in navigator.storage.estimate()); unset keeps the
+  // engine's default.
+  std::optional<double> origin_quota_ratio;
+  // The storage estimate and persistence API and the origin-private file
+  // system, where the engine has them but leaves them off.
+  bool storage_api = false;
+  // Origins ("https://host[:port]") whose navigator.storage.persist() is
+  // granted.
+  std::vector<std::string> persistent_origins;
+};
+
 class AppBuilder {
  public:
   // Called once, on the main thread, when the event loop is ready. An error
   // ends the process with "Failed to setup app: error encountered during
   // setup hook: " and the error's text.
   AppBuilder& setup(SetupHook hook);
+
+  AppBuilder& web_storage(WebStorage storage);
 
   // The identity the desktop groups the program's windows under (the
   // taskbar's AppUserModelID on Windows; shortcuts that carry the same one
@@ -48,6 +66,7 @@ class AppBuilder {
 
  private:
   SetupHook setup_hook_;
+  WebStorage web_storage_;
   std::string app_user_model_id_;
 };
 

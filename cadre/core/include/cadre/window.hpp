@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "cadre/app.hpp"
+#include "cadre/download_notices.hpp"
+#include "cadre/permissions.hpp"
 #include "cadre/questions.hpp"
 #include "cadre/result.hpp"
 #include "cadre/url.hpp"
@@ -31,6 +33,19 @@ struct Rgb {
   std::uint8_t blue = 0;
 };
 
+// What the window shows when its page keeps failing and it has stopped
+// reloading it: a title, a message and one button that starts over from the
+// first page, in the application's language and colours.
+struct StoppedPage {
+  std::string language = "en";
+  std::string title = "The page stopped working";
+  std::string message = "The page stopped working several times in a row.";
+  std::string restart = "Reload";
+  Rgb background{0xff, 0xff, 0xff};
+  Rgb text{0x20, 0x20, 0x20};
+  Rgb accent{0x1a, 0x5f, 0xb4};  // the button's colour; its label is white
+};
+
 struct NewWindowFeatures {
   std::optional<LogicalSize> size;
   std::optional<LogicalPosition> position;
@@ -43,6 +58,9 @@ struct DownloadRequested {
   // On entry the path the web view proposes (possibly only a file name); the
   // hook may replace it.
   std::filesystem::path destination;
+  // Set by a hook that claimed the destination with an empty file of its
+  // own: the web view may write over that file (and only then over anything).
+  bool placeholder = false;
 };
 struct DownloadFinished {
   Url url;
@@ -76,9 +94,22 @@ class WindowBuilder {
   WindowBuilder& background_color(Rgb color);
   // Leaves dropped files to the page as ordinary HTML drag-and-drop events.
   WindowBuilder& disable_drag_drop_handler();
+  // The texts and colours of the page shown once the window stops reloading
+  // a failing page (see cadre/stopped_page.hpp); English and plain by default.
+  WindowBuilder& stopped_page(StoppedPage page);
+  // Pages' permission requests (notifications, clipboard, position, camera,
+  // microphone) are asked in the window with these texts and remembered in
+  // the profile, where the backend has no prompt of its own; without this
+  // such requests are left to the web view's default.
+  WindowBuilder& permission_prompts(PermissionTexts texts);
   WindowBuilder& on_navigation(NavigationHook hook);
   WindowBuilder& on_new_window(NewWindowHook hook);
   WindowBuilder& on_download(DownloadHook hook);
+  // Tells the user, through the desktop's notifications, when a download
+  // the download hook let go on has finished or failed (grouped when they
+  // come in bursts); nothing is shown where the desktop has no notification
+  // service. Off unless asked for.
+  WindowBuilder& download_notices(DownloadNoticeTexts texts);
   // The texts of the questions the window puts to its user (closing with a
   // page that asks to stay or a download running, a page that has stopped
   // answering).
@@ -96,9 +127,12 @@ class WindowBuilder {
     bool center = false;
     std::optional<Rgb> background;
     bool drag_drop_handler = true;
+    StoppedPage stopped_page;
+    std::optional<PermissionTexts> permission_texts;
     NavigationHook navigation;
     NewWindowHook new_window;
     DownloadHook download;
+    std::optional<DownloadNoticeTexts> download_notices;
     WindowQuestions questions;
   };
 

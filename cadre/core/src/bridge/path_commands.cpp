@@ -9,7 +9,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string path_text(const fs::path& path) { return path.string(); }
+// Paths go in and out as UTF-8 on every platform: a std::string would be
+// read in the ANSI code page by some standard libraries on Windows.
+std::string path_text(const fs::path& path) {
+  std::string text;
+  for (char8_t unit : path.u8string()) text.push_back(static_cast<char>(unit));
+  return text;
+}
+
+fs::path path_of(std::string_view text) {
+  std::u8string units;
+  units.reserve(text.size());
+  for (char c : text) units.push_back(static_cast<char8_t>(c));
+  return fs::path(units);
+}
 
 Result<std::string> path_arg(const Json& args) { return string_arg(args, "path"); }
 
@@ -32,7 +45,7 @@ Result<Json> resolve_directory(Endpoint& caller, Json& args) {
   auto base = caller.hub().folder(directory.value());
   if (!base) return Error{"unknown or unavailable directory \"" + directory.value() + "\""};
   if (!relative.value() || relative.value()->empty()) return Json(path_text(*base));
-  const fs::path rest(*relative.value());
+  const fs::path rest = path_of(*relative.value());
   if (rest.is_absolute()) return Error{"the path joined to a directory must be relative"};
   return Json(path_text((*base / rest).lexically_normal()));
 }
@@ -44,7 +57,7 @@ Result<Json> resolve(Endpoint&, Json& args) {
   fs::path result = fs::current_path(error);
   if (error) return Error{"the current folder is unknown: " + error.message()};
   for (const auto& part : paths.value()) {
-    if (!part.empty()) result /= part;  // an absolute part starts afresh
+    if (!part.empty()) result /= path_of(part);  // an absolute part starts afresh
   }
   return Json(trim_trailing_separators(path_text(normalized(result))));
 }
@@ -52,7 +65,7 @@ Result<Json> resolve(Endpoint&, Json& args) {
 Result<Json> normalize(Endpoint&, Json& args) {
   auto path = path_arg(args);
   if (!path) return path.error();
-  return Json(path_text(normalized(path.value())));
+  return Json(path_text(normalized(path_of(path.value()))));
 }
 
 Result<Json> join(Endpoint&, Json& args) {
@@ -64,13 +77,13 @@ Result<Json> join(Endpoint&, Json& args) {
     if (!joined.empty()) joined += '/';
     joined += part;
   }
-  return Json(path_text(normalized(joined)));
+  return Json(path_text(normalized(path_of(joined))));
 }
 
 Result<Json> dirname(Endpoint&, Json& args) {
   auto path = path_arg(args);
   if (!path) return path.error();
-  const fs::path trimmed = trim_trailing_separators(path.value());
+  const fs::path trimmed = path_of(trim_trailing_separators(path.value()));
   if (trimmed == "/") return Json("/");
   const fs::path parent = trimmed.parent_path();
   return Json(parent.empty() ? std::string(".") : trim_trailing_separators(path_text(parent)));
@@ -79,7 +92,7 @@ Result<Json> dirname(Endpoint&, Json& args) {
 Result<Json> extname(Endpoint&, Json& args) {
   auto path = path_arg(args);
   if (!path) return path.error();
-  return Json(path_text(fs::path(trim_trailing_separators(path.value())).extension()));
+  return Json(path_text(path_of(trim_trailing_separators(path.value())).extension()));
 }
 
 Result<Json> basename(Endpoint&, Json& args) {
@@ -87,7 +100,7 @@ Result<Json> basename(Endpoint&, Json& args) {
   if (!path) return path.error();
   auto ext = optional_string_arg(args, "ext");
   if (!ext) return ext.error();
-  std::string name = path_text(fs::path(trim_trailing_separators(path.value())).filename());
+  std::string name = path_text(path_of(trim_trailing_separators(path.value())).filename());
   if (name == "/") name.clear();
   if (ext.value() && name.size() > ext.value()->size() && name.ends_with(*ext.value())) {
     name.resize(name.size() - ext.value()->size());
@@ -98,7 +111,7 @@ Result<Json> basename(Endpoint&, Json& args) {
 Result<Json> is_absolute(Endpoint&, Json& args) {
   auto path = path_arg(args);
   if (!path) return path.error();
-  return Json(fs::path(path.value()).is_absolute());
+  return Json(path_of(path.value()).is_absolute());
 }
 
 }  // namespace
