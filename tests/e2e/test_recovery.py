@@ -139,9 +139,18 @@ class Recovery(unittest.TestCase):
             top, bottom = min(p[1] for p in button), max(p[1] for p in button)
             s.x("xdotool", "mousemove", str((left + right) // 2), str((top + bottom) // 2), "click", "1")
             s.standin.wait_request("/app/", count=5)
-            # ...with its reloads available again.
-            self.assertGreater(kill_render_processes(program), 0)
-            s.standin.wait_request("/app/", count=6)
+            # ...with its reloads available again. The hand-over from the
+            # launcher may still be moving the page to a new render process,
+            # in which case a kill only ends the one it leaves: kill again
+            # (with the count not cleared, no kill would reload at all).
+            for attempt in range(3):
+                self.assertGreater(kill_render_processes(program), 0)
+                try:
+                    s.standin.wait_request("/app/", count=6, timeout=10)
+                    break
+                except AssertionError:
+                    if attempt == 2:
+                        raise
             self.assertEqual(program.windows(), [window])
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)
