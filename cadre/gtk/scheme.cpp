@@ -27,13 +27,14 @@ const std::string* stopped_page_of(WebKitURISchemeRequest* request) {
   return view ? static_cast<const std::string*>(g_object_get_data(G_OBJECT(view), stopped_page_key)) : nullptr;
 }
 
-bool stopped_page_requested(WebKitURISchemeRequest* request) {
+// The window's own page when it was asked for and the window has one.
+const std::string* requested_stopped_page(WebKitURISchemeRequest* request) {
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
-  return uri && stopped_page_of(request) && std::string(embedded_origin) + std::string(stopped_page_path) == uri;
+  if (!uri || std::string(embedded_origin) + std::string(stopped_page_path) != uri) return nullptr;
+  return stopped_page_of(request);
 }
 
-Response stopped_page_response(WebKitURISchemeRequest* request) {
-  const std::string& page = *stopped_page_of(request);
+Response stopped_page_response(const std::string& page) {
   Response response;
   response.body.assign(page.begin(), page.end());
   // The type alone: WebKit takes parameters here for part of the type, and
@@ -52,8 +53,9 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   }
   const auto& files = *static_cast<const EmbeddedFiles*>(user_data);
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
-  Response response = stopped_page_requested(request) ? stopped_page_response(request)
-                                                      : serve_embedded(files, uri ? uri : "", embedded_origin);
+  const std::string* stopped_page = requested_stopped_page(request);
+  Response response = stopped_page ? stopped_page_response(*stopped_page)
+                                   : serve_embedded(files, uri ? uri : "", embedded_origin);
 
   // The stream owns a copy of the body for as long as WebKit reads it.
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
