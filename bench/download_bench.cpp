@@ -65,8 +65,9 @@ void choose_name(benchmark::State& state) {
       state.SkipWithError(("unexpected destination " + destination.string()).c_str());
       return;
     }
-    // Finishing releases the name, so that every iteration asks the same.
-    cadre::DownloadEvent finished = cadre::DownloadFinished{url, destination, true};
+    // A failed end removes the empty placeholder the name was claimed with,
+    // so that every iteration asks the same (and pays for both).
+    cadre::DownloadEvent finished = cadre::DownloadFinished{url, destination, false};
     handler.handle(finished);
   }
 }
