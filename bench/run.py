@@ -456,6 +456,7 @@ def main():
     skipped = {}
 
     work = tempfile.mkdtemp(prefix="ourdin-bench-")
+    began = time.monotonic()
     session = Session(paths["map_watch"], events, work)
     try:
         for name, argv in programs:
@@ -491,7 +492,7 @@ def main():
                        "make_env": lambda home: program_env(session, home), "launch": launch, "stop": stop_all}
         net, offline, net_problems = network.run(
             network_programs, offline_programs, rtts, args.runs, net_context,
-            lambda line: print(line, file=sys.stderr))
+            lambda line: print(f"[{time.monotonic() - began:.0f} s] {line}", file=sys.stderr))
         problems += net_problems
         wire.configure()
 
