@@ -222,7 +222,7 @@ class PackageWithAptSource(unittest.TestCase):
         run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", "Archive <archive@ourdin.invalid>",
             "ed25519", "sign", "never", env=cls.gpg_env)
         cls.keys = {}
-        # The armored public key is the one the apt repository test installs.
+        # A binary public key here; the apt repository test gives an armored one.
         for name, command in (("public.gpg", "--export"),
                               ("secret.gpg", "--export-secret-keys"), ("secret.asc", "--export-secret-keys")):
             armor = ["--armor"] if name.endswith(".asc") else []
