@@ -424,6 +424,7 @@ def main():
                standin.serve(app.port - 1, events, launcher_dir=paths["launcher_files"]),
                standin.serve(app.port - 2, events, launcher_dir=paths["launcher_files"], launcher_links=hints)]
     wire = link.Link(app.port, app.port + 1)
+    servers[0].light_app_page = True  # until the network figures
     launcher_url = f"http://127.0.0.1:{app.port - 1}/launcher/index.html"
     hinted_launcher_url = f"http://127.0.0.1:{app.port - 2}/launcher/index.html"
 
@@ -488,6 +489,7 @@ def main():
                 if not warm:
                     results[name].append(figures)
 
+        servers[0].light_app_page = False
         net_context = {"events": events, "link": wire, "work": work, "step_timeout": STEP_TIMEOUT,
                        "make_env": lambda home: program_env(session, home), "launch": launch, "stop": stop_all}
         net, offline, net_problems = network.run(

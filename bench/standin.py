@@ -6,7 +6,8 @@ throwaway test authority made when the benchmark starts; the programs under
 test are told to trust that certificate and nothing else. It serves:
 
   /app/version.json   the launcher's probe: 200, cross-origin readable
-  /app/               the application page: two parser-blocking scripts in
+  /app/               the application page (or, while `light_app_page` is
+                      set on the server, a bare page): two parser-blocking scripts in
                       its head, a deferred one, text to paint, and a script
                       that reports the page's first contentful paint and
                       registers the service worker
@@ -93,6 +94,13 @@ APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title
 </script>
 </body></html>"""
 
+# The application page of the loopback figures, whose memory figures stay
+# comparable from run to run: text and a report once loaded, nothing more.
+LIGHT_APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title>Ourdin</title></head>
+<body><h1>Atelier</h1><p>Stand-in of the online application.</p>
+<script>addEventListener("load", () => fetch("/app/loaded", {cache: "no-store"}));</script>
+</body></html>"""
+
 SERVICE_WORKER = b"""const SHELL = ["/app/", "/app/a.js", "/app/b.js", "/app/c.js"];
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open("shell-1").then((cache) => cache.addAll(SHELL)).then(() => self.skipWaiting()));
@@ -155,7 +163,8 @@ class _Handler(BaseHTTPRequestHandler):
             self.events.add("probe-answered", time.monotonic())
         elif path == "/app/":
             self.events.add("app", arrived)
-            self.answer(200, APP_PAGE, "text/html; charset=utf-8", [("Cache-Control", "no-cache")])
+            page = LIGHT_APP_PAGE if getattr(self.server, "light_app_page", False) else APP_PAGE
+            self.answer(200, page, "text/html; charset=utf-8", [("Cache-Control", "no-cache")])
         elif path.startswith("/app/") and path[5:] in SCRIPTS:
             self.answer(200, SCRIPTS[path[5:]], "text/javascript", [("Cache-Control", "max-age=3600")])
         elif path == "/app/sw.js":
