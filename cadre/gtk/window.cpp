@@ -380,6 +380,9 @@ Result<void> WindowBuilder::build() {
   gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
+  // Shown before it had content, the window chose no focus of its own: the
+  // keyboard goes to the page, as it would have.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_window_present(GTK_WINDOW(window));
   return {};
 }
