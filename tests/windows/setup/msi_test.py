@@ -253,13 +253,51 @@ def case_signing(context):
     check.assertNotIn("Signature verification: ok", result.stdout, "a changed package still verified")
 
 
+POLICY_NAMESPACE = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions}"
+
+
+def case_policy_templates(context):
+    """The ADMX names the key and value that the MSI writes, with the three
+    agreed values, and each language's ADML has every string and
+    presentation the ADMX refers to (the Group Policy editor refuses a
+    template that lacks one)."""
+    import xml.etree.ElementTree as ElementTree
+    folder = Path(context.msi_build["policies"])
+    admx_text = (folder / "ourdin.admx").read_text(encoding="utf-8")
+    admx = ElementTree.fromstring(admx_text)
+    policies = admx.findall(f".//{POLICY_NAMESPACE}policy")
+    check.assertEqual([(p.get("key"), p.get("class")) for p in policies], [("SOFTWARE\\Policies\\Ourdin", "Both")])
+    enum = policies[0].find(f"{POLICY_NAMESPACE}elements/{POLICY_NAMESPACE}enum")
+    check.assertEqual(enum.get("valueName"), "Updates")
+    check.assertEqual([int(d.get("value")) for d in enum.iter(f"{POLICY_NAMESPACE}decimal")], [0, 1, 2])
+
+    registry = subprocess.run(["msiinfo", "export", context.msi_build["msi"], "Registry"], check=True,
+                              capture_output=True, text=True).stdout
+    written = [line.split("\t") for line in registry.splitlines() if line.endswith("\tUpdatePolicy")]
+    check.assertIn(["2", policies[0].get("key"), "Updates", "#[UPDATES]"], [row[1:5] for row in written],
+                   "the MSI writes another key or value than the template describes")
+
+    strings = set(re.findall(r"\$\(string\.([^)]+)\)", admx_text))
+    presentations = set(re.findall(r"\$\(presentation\.([^)]+)\)", admx_text))
+    check.assertTrue(strings and presentations)
+    for language in ("fr-FR", "en-US"):
+        adml = ElementTree.parse(folder / language / "ourdin.adml").getroot()
+        defined = {e.get("id"): (e.text or "").strip() for e in adml.iter(f"{POLICY_NAMESPACE}string")}
+        check.assertEqual(strings - set(defined), set(), f"{language}: strings missing")
+        check.assertTrue(all(defined[name] for name in strings), f"{language}: an empty string")
+        shown = {e.get("id"): e for e in adml.iter(f"{POLICY_NAMESPACE}presentation")}
+        check.assertEqual(presentations - set(shown), set(), f"{language}: presentations missing")
+        check.assertEqual([e.get("refId") for e in shown["Updates"]], [enum.get("id")])
+        check.assertIn("HKLM", defined["Updates_Explain"])
+
+
 def readme_exit_codes(readme):
     """The setup's exit codes as the README documents them: {code: text}."""
     text = Path(readme).read_text(encoding="utf-8")
     found = re.search(r"Exit codes of the setup:(.*?)\n\n", text, re.S)
     check.assertIsNotNone(found, "the README documents no exit codes")
-    return {int(code): meaning.strip() for code, meaning in
-            re.findall(r"(\d+) ([^;.]*(?:\([^)]*\)[^;.]*)?)[;.]", " ".join(found.group(1).split()))}
+    items = " ".join(found.group(1).split()).rstrip(".").split("; ")
+    return {int(item.split(" ", 1)[0]): item.split(" ", 1)[1] for item in items}
 
 
 # What each winget answer must correspond to in the README's wording.
@@ -310,7 +348,7 @@ def case_winget(context):
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
-WITHOUT_WINE = {"signing", "winget"}
+WITHOUT_WINE = {"signing", "winget", "policy_templates"}
 
 
 def main():
