@@ -31,6 +31,7 @@ from runtime_test import SKIPPED, Runtime, Skip, check, launcher, served, window
 from setup_test import UNINSTALL_KEY, Context, read_shortcut, run_installed  # noqa: E402
 
 POLICY_KEY = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Ourdin"
+# The package's own key: where it installed, and the UPDATES it was given.
 KEPT_KEY = "HKEY_LOCAL_MACHINE\\Software\\Ourdin"
 EXIT_MSI_INSTALLED = 7
 # msiexec's own codes.
@@ -124,6 +125,8 @@ def msi_installed_as_expected(context, version, program):
     check.assertEqual(context.registry(context.aumid_key), {
         "DisplayName": "Ourdin", "IconUri": context.prefix.windows_path(folder / "ourdin.png")})
     check.assertTrue((folder / "ourdin.png").is_file())
+    check.assertTrue(windows_equal(context.registry(KEPT_KEY).get("InstallLocation", "").rstrip("\\"),
+                                   context.prefix.windows_path(folder)))
     return code
 
 
