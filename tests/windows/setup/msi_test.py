@@ -53,13 +53,16 @@ class MsiContext(Context):
                 return define[len(name) + 1:]
         raise KeyError(name)
 
-    def make_msi(self, name, version, program):
+    def make_msi(self, name, version, program, loader=None):
         """A package made from the same .wxs and files, with another version
-        and program."""
-        stage = self.scratch / ("stage-" + version)
+        and program, and optionally a WebView2Loader.dll."""
+        stage = self.scratch / ("stage-" + name)
         shutil.copytree(self.msi_build["stage"], stage, dirs_exist_ok=True)
         shutil.copy(program, stage / "ourdin.exe")
         defines = [d for d in self.msi_build["defines"] if not d.startswith("Version=")] + [f"Version={version}"]
+        if loader is not None:
+            shutil.copy(loader, stage / "WebView2Loader.dll")
+            defines.append("WebView2Loader=WebView2Loader.dll")
         output = self.scratch / name
         subprocess.run([self.msi_build["wixl"], "-a", "x64", *[a for d in defines for a in ("-D", d)], "-o",
                         str(output), self.msi_build["source"]], cwd=stage, check=True, capture_output=True)
@@ -157,7 +160,8 @@ def case_install(context):
     """msiexec /i /qn UPDATES=0: the program, shortcut, uninstall entry and
     AppUserModelId key, the policy value; the installed program serves the
     launcher on the stand-in runtime; /x leaves nothing of the package and
-    keeps the user's profile and Downloads."""
+    keeps the user's profile and Downloads. A package with a
+    WebView2Loader.dll installs and removes it too."""
     user_data(context)
     msi = context.msi_build["msi"]
     check.assertEqual(context.msiexec("/i", msi, "/qn", "UPDATES=0"), MSI_SUCCESS, "the silent install failed")
@@ -173,6 +177,17 @@ def case_install(context):
     check.assertEqual(context.msiexec("/x", msi, "/qn"), MSI_SUCCESS, "the silent removal failed")
     msi_removed(context)
     user_data_kept(context)
+
+    # A packager's WebView2Loader.dll goes beside the program and away with it.
+    loader = context.scratch / "WebView2Loader.dll"
+    loader.write_bytes(b"a packager's loader")
+    program = context.scratch / "ourdin.exe"
+    program.write_bytes(context.program_bytes())
+    with_loader = context.make_msi("Ourdin_loader_x64.msi", context.options.version, program, loader)
+    check.assertEqual(context.msiexec("/i", with_loader, "/qn"), MSI_SUCCESS)
+    check.assertEqual((context.machine_folder / "WebView2Loader.dll").read_bytes(), loader.read_bytes())
+    check.assertEqual(context.msiexec("/x", with_loader, "/qn"), MSI_SUCCESS)
+    msi_removed(context)
 
 
 def case_upgrade(context):
