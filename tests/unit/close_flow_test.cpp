@@ -68,6 +68,35 @@ TEST(CloseFlow, ARunningDownloadIsTheUsersToGiveUpBeforeThePageIsAsked) {
   EXPECT_EQ(flow.user_answered(true), CloseAction::close);
 }
 
+TEST(CloseFlow, ADownloadThatEndsWhileAskedAboutLetsTheCloseGoOn) {
+  CloseFlow flow(5s);
+  ASSERT_EQ(flow.close_requested(start, true), CloseAction::ask_download);
+  EXPECT_EQ(flow.downloads_ended(start + 20s), CloseAction::ask_page);
+  EXPECT_EQ(flow.deadline(), start + 25s);
+  // The answer to the question that went away changes nothing.
+  EXPECT_EQ(flow.download_answered(start + 21s, false), CloseAction::nothing);
+  EXPECT_EQ(flow.page_allowed(), CloseAction::close);
+  // A download's end at any other time is no request to close.
+  CloseFlow open(5s);
+  EXPECT_EQ(open.downloads_ended(start), CloseAction::nothing);
+  EXPECT_EQ(open.stage(), Stage::open);
+}
+
+TEST(CloseFlow, EndingNowOverridesEveryQuestionButOnlyOnce) {
+  for (bool download : {false, true}) {
+    CloseFlow flow(5s);
+    ASSERT_NE(flow.close_requested(start, download), CloseAction::nothing);
+    if (!download) ASSERT_EQ(flow.page_asked_to_stay(), CloseAction::ask_user_to_leave);
+    EXPECT_EQ(flow.end_now(), CloseAction::close);
+    EXPECT_EQ(flow.stage(), Stage::closing);
+    EXPECT_EQ(flow.end_now(), CloseAction::nothing);
+    EXPECT_EQ(flow.user_answered(false), CloseAction::nothing);
+    EXPECT_EQ(flow.download_answered(start, false), CloseAction::nothing);
+  }
+  CloseFlow open(5s);
+  EXPECT_EQ(open.end_now(), CloseAction::close);
+}
+
 TEST(CloseFlow, ReportsOutsideTheirStageAreIgnored) {
   CloseFlow flow(5s);
   // A page closing itself by script, or answers nobody asked for.

@@ -33,6 +33,9 @@ class CloseFlow {
   CloseAction close_requested(Clock::time_point now, bool download_running);
   // The answer to the download question: leave, or wait (the window stays).
   CloseAction download_answered(Clock::time_point now, bool leave);
+  // No download runs any more: while its question is up, the question has
+  // nothing left to ask (the backend takes it away) and the page is asked.
+  CloseAction downloads_ended(Clock::time_point now);
   // The page let itself be left: it has no objection, or none any more.
   CloseAction page_allowed();
   // The page asked to stay.
@@ -41,6 +44,9 @@ class CloseFlow {
   CloseAction user_answered(bool leave);
   // Time passes: past the bound without an answer from the page, it closes.
   CloseAction tick(Clock::time_point now);
+  // The close cannot wait for anyone any more (the session insists):
+  // whatever is being asked, the window ends.
+  CloseAction end_now();
 
   Stage stage() const { return stage_; }
   // When the page's time is up, while it is being asked.
