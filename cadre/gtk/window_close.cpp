@@ -260,7 +260,7 @@ void on_downloads_changed(GtkWindow* window) {
     end_window(*state);
     return;
   }
-  carry_out(*state, state->flow.downloads_ended(CloseFlow::Clock::now()));
+  carry_out(*state, state->flow.downloads_finished(CloseFlow::Clock::now()));
 }
 
 }  // namespace

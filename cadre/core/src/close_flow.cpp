@@ -26,7 +26,7 @@ CloseAction CloseFlow::download_answered(Clock::time_point now, bool leave) {
   return ask_page(now);
 }
 
-CloseAction CloseFlow::downloads_ended(Clock::time_point now) {
+CloseAction CloseFlow::downloads_finished(Clock::time_point now) {
   if (stage_ != Stage::asking_download) return CloseAction::nothing;
   return ask_page(now);
 }
