@@ -102,7 +102,9 @@ TEST(CloseFlow, EndingNowOverridesEveryQuestionButOnlyOnce) {
   for (bool download : {false, true}) {
     CloseFlow flow(5s);
     ASSERT_NE(flow.close_requested(start, download), CloseAction::nothing);
-    if (!download) ASSERT_EQ(flow.page_asked_to_stay(), CloseAction::ask_user_to_leave);
+    if (!download) {
+      ASSERT_EQ(flow.page_asked_to_stay(), CloseAction::ask_user_to_leave);
+    }
     EXPECT_EQ(flow.end_now(), CloseAction::close);
     EXPECT_EQ(flow.stage(), Stage::closing);
     EXPECT_EQ(flow.end_now(), CloseAction::nothing);
