@@ -68,6 +68,25 @@ TEST(CloseFlow, ARunningDownloadIsTheUsersToGiveUpBeforeThePageIsAsked) {
   EXPECT_EQ(flow.user_answered(true), CloseAction::close);
 }
 
+TEST(CloseFlow, ADownloadEndingWhileItsQuestionIsUpLetsTheCloseGoOn) {
+  CloseFlow flow(5s);
+  ASSERT_EQ(flow.close_requested(start, true), CloseAction::ask_download);
+  EXPECT_EQ(flow.downloads_finished(start + 3s), CloseAction::ask_page);
+  EXPECT_EQ(flow.stage(), Stage::asking_page);
+  EXPECT_EQ(flow.deadline(), start + 8s);
+  // The user's late click on the question that went changes nothing.
+  EXPECT_EQ(flow.download_answered(start + 4s, false), CloseAction::nothing);
+  EXPECT_EQ(flow.page_allowed(), CloseAction::close);
+
+  // Outside that question, a download's end is no request to close.
+  CloseFlow open(5s);
+  EXPECT_EQ(open.downloads_finished(start), CloseAction::nothing);
+  EXPECT_EQ(open.stage(), Stage::open);
+  ASSERT_EQ(open.close_requested(start, false), CloseAction::ask_page);
+  EXPECT_EQ(open.downloads_finished(start + 1s), CloseAction::nothing);
+  EXPECT_EQ(open.deadline(), start + 5s);
+}
+
 TEST(CloseFlow, ReportsOutsideTheirStageAreIgnored) {
   CloseFlow flow(5s);
   // A page closing itself by script, or answers nobody asked for.

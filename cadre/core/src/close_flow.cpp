@@ -26,6 +26,11 @@ CloseAction CloseFlow::download_answered(Clock::time_point now, bool leave) {
   return ask_page(now);
 }
 
+CloseAction CloseFlow::downloads_finished(Clock::time_point now) {
+  if (stage_ != Stage::asking_download) return CloseAction::nothing;
+  return ask_page(now);
+}
+
 CloseAction CloseFlow::page_allowed() {
   // Outside a close (a page closing itself by script, say) this is no
   // request of the user's.

@@ -33,6 +33,10 @@ class CloseFlow {
   CloseAction close_requested(Clock::time_point now, bool download_running);
   // The answer to the download question: leave, or wait (the window stays).
   CloseAction download_answered(Clock::time_point now, bool leave);
+  // The last running download ended. While the user is being asked about
+  // it, the question has nothing left to ask: the backend takes it down and
+  // the close goes on (the page is asked).
+  CloseAction downloads_finished(Clock::time_point now);
   // The page let itself be left: it has no objection, or none any more.
   CloseAction page_allowed();
   // The page asked to stay.
