@@ -731,15 +731,8 @@ def case_closing(options, prefix):
     try:
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
-                              "download-held d2 https://example.org/f/fini.bin fini.bin
-"
-                              "close
-questions
-finish d2 completed
-sleep 300
-questions
-answer Quitter
-")
+                              "download-held d2 https://example.org/f/fini.bin fini.bin\n"
+                              "close\nquestions\nfinish d2 completed\nsleep 300\nquestions\nanswer Quitter\n")
         kept = (prefix.downloads / "fini.bin").read_bytes()
     finally:
         (prefix.downloads / "fini.bin").unlink(missing_ok=True)
@@ -770,20 +763,10 @@ def case_session_end(options, prefix):
     try:
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
-                              "page beforeunload ask
-"
-                              "query-end-session
-questions
-end-session no
-answer Rester
-sleep 300
-"
-                              "download-held d1 https://example.org/f/grand.bin grand.bin
-"
-                              "query-end-session
-questions
-end-session yes
-")
+                              "page beforeunload ask\n"
+                              "query-end-session\nquestions\nend-session no\nanswer Rester\nsleep 300\n"
+                              "download-held d1 https://example.org/f/grand.bin grand.bin\n"
+                              "query-end-session\nquestions\nend-session yes\n")
         after = sorted(p.name for p in downloads.iterdir())
     finally:
         (downloads / "grand.bin").unlink(missing_ok=True)
@@ -808,15 +791,8 @@ end-session yes
     # stays and a later close asks the page again.
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
-                          "query-end-session
-end-session no
-window
-"
-                          "page beforeunload ask
-close
-questions
-answer Quitter
-")
+                          "query-end-session\nend-session no\nwindow\n"
+                          "page beforeunload ask\nclose\nquestions\nanswer Quitter\n")
     answer = run.one("query-end-session")
     check.assertEqual((answer["may_end"], answer["blocked_with"]), (True, None), run.dump())
     check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
@@ -831,8 +807,7 @@ def case_close_during_creation(options, prefix):
     program may send WM_CLOSE to a window not shown yet) waits for it, then
     closes the window as usual."""
     with Runtime(prefix, options.runtime):
-        run = run_program(options, prefix, "close-during-creation
-")
+        run = run_program(options, prefix, "close-during-creation\n")
     check.assertTrue(run.all("close-during-creation"), run.dump())
     check.assertTrue(run.all("controller-created"), run.dump())
     ended_cleanly(run)
