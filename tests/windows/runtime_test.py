@@ -732,14 +732,15 @@ def case_closing(options, prefix):
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
                               "download-held d2 https://example.org/f/fini.bin fini.bin\n"
-                              "close\nquestions\nfinish d2 completed\nsleep 300\nquestions\nanswer Quitter\n")
+                              "close\nquestions\nfinish d2 completed\nsleep 300\nquestions\n")
         kept = (prefix.downloads / "fini.bin").read_bytes()
     finally:
         (prefix.downloads / "fini.bin").unlink(missing_ok=True)
     asked, *later = questions(run)
     check.assertEqual(asked, [download_question])
+    # The window ends by itself (or the run would not have ended), and when
+    # it is still there a moment after the download, its question is not.
     check.assertIn(later, ([], [[]]), f"the question outlived its download:\n{run.dump()}")
-    check.assertEqual(run.all("step", verb="answer"), [], "the window waited for an answer nobody needed")
     check.assertEqual(kept, b"download d2 from https://example.org/f/fini.bin\n")
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
