@@ -637,9 +637,13 @@ def case_browser_exit(options, prefix):
     """When the browser process exits, the environment and the web view are
     created again, with the embedded files, the hooks and the page bridge,
     on the page that was shown; after three re-creations within a minute the
-    fourth exit ends the program on the fatal path."""
+    fourth exit ends the program on the fatal path. A download running when
+    the browser process exits is cancelled (whatever of it the runtime can
+    still reach) and its placeholder goes."""
+    (prefix.downloads / "perdu.bin").unlink(missing_ok=True)
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
+                          "download-held d1 https://example.org/f/perdu.bin perdu.bin\n"
                           "window\nprocess-failed browser-exited\nwindow\n"
                           f"message-string {VERSION_CALL}\n"
                           "navigate user MAILTO:a@example.org\n"
@@ -661,6 +665,8 @@ def case_browser_exit(options, prefix):
     replies = [json.loads(e["message"]) for e in after if e["event"] == "posted"]
     check.assertEqual(replies, [{"id": 1, "ok": True, "value": options.version}], "the page bridge is not back")
     check.assertEqual(run.opened, [["url.dll,FileProtocolHandler", "mailto:a@example.org"]])
+    check.assertEqual([e["id"] for e in run.all("download-cancel-called")], ["d1"], run.dump())
+    check.assertFalse((prefix.downloads / "perdu.bin").exists(), "the lost download's placeholder stayed")
     check.assertNotEqual(run.status, 0, "a runtime that keeps exiting is not given up on")
     check.assertIn("The web view stopped", run.stderr)
     check.assertEqual(run.all("not-implemented"), [])
