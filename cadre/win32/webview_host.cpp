@@ -613,9 +613,9 @@ void fit(State& state) {
 }
 
 // Ends the downloads still running, as failed: the runtime is told to
-// cancel each (left running, it would keep its partial file once the
-// browser process ends, and finish it later over nobody's placeholder) and
-// the hook frees each one's name, which removes its placeholder.
+// cancel each (left running, its partial file stays behind when the browser
+// process ends) and the hook frees each one's name, which removes its
+// placeholder.
 void end_running_downloads(State& state, bool notify) {
   auto running = std::move(state.downloads);
   state.downloads.clear();

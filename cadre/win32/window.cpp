@@ -110,7 +110,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       break;
     case WM_QUERYENDSESSION:
       if (state && state->webview) {
-        return state->webview->session_may_end((static_cast<DWORD>(lparam) & ENDSESSION_CRITICAL) != 0) ? TRUE : FALSE;
+        const bool forced = (static_cast<DWORD>(lparam) & ENDSESSION_CRITICAL) != 0;
+        return state->webview->session_may_end(forced) ? TRUE : FALSE;
       }
       break;
     case WM_ENDSESSION:
