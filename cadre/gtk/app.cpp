@@ -107,11 +107,22 @@ void on_activate(GApplication*, gpointer user_data) {
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C in a terminal closes
 // the windows as the user would, asking the page and the user first, so that
 // no work is lost unasked; the web view writes out its profile and the
-// program ends with status 0 once the last window has gone.
+// program ends with status 0 once the last window has gone. A signal that
+// comes while that close is still under way (a question up, say: logind
+// follows its SIGTERM with a SIGHUP at once, and a user presses Ctrl+C
+// twice) no longer waits for anyone: the windows end at once, their running
+// downloads cancelled so that what they claimed goes.
 gboolean on_terminate(gpointer user_data) {
   auto& impl = *static_cast<App::Impl*>(user_data);
   const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
-  for (GtkWindow* window : windows) gtk::request_close(window);
+  for (GtkWindow* window : windows) {
+    if (impl.signalled && gtk::close_under_way(window)) {
+      gtk::end_now(window);
+    } else {
+      gtk::request_close(window);
+    }
+  }
+  impl.signalled = true;
   if (windows.empty()) g_application_quit(impl.application.get());
   return G_SOURCE_CONTINUE;
 }

@@ -23,6 +23,7 @@ struct App::Impl {
   SetupHook setup_hook;
   WebStorage web_storage;
   bool set_up = false;
+  bool signalled = false;  // a signal has asked the windows to close
   // A plain GApplication: it gives the one-instance-per-identifier rule on
   // the session bus. A GtkApplication would also set up session-manager and
   // desktop-portal proxies before the first window, starting the portal

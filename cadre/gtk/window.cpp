@@ -1,13 +1,19 @@
 // A top-level window whose whole client area is one web view, with the
 // web view's navigation, new-window and download notifications routed to
 // the hooks given to the builder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "app_impl.hpp"
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/stopped_page.hpp"
+#include "download_end.hpp"
 #include "download_notifier.hpp"
 #include "cadre/window.hpp"
 #include "info_area.hpp"
@@ -164,11 +170,17 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
 
 // --- downloads --------------------------------------------------------------
 
+// WebKit writes a download under its destination's name with this suffix and
+// renames it when complete; an existing file of that name it moves aside.
+constexpr const char* partial_download_suffix = ".wkdownload";
+
 struct DownloadState {
   SharedHooks hooks;
   std::string label;
   bool failed = false;
   bool requested = false;  // the hook let the download go on (and may hold a reservation)
+  bool reported = false;   // the hook has heard of its end
+  bool closing = false;    // cancelled because its window closes: no notice
   std::optional<std::filesystem::path> destination{};  // as handed to WebKit
 };
 
@@ -190,6 +202,60 @@ Url download_url(WebKitDownload* download) {
   return Url{"", text, std::nullopt};
 }
 
+// The path WebKit would pick by itself: the suggested name in the XDG
+// Downloads folder, or in the home folder without one.
+std::filesystem::path proposed_destination(const gchar* suggested_filename) {
+  std::filesystem::path proposal(suggested_filename ? suggested_filename : "");
+  if (proposal.is_absolute()) return proposal;
+  const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  return std::filesystem::path(folder && *folder ? folder : g_get_home_dir()) / proposal;
+}
+
+// Claims `path` for a download with an empty file created exclusively
+// (never through a link); false when anything is there, its partial file
+// included, or the file cannot be created.
+bool claim_destination(const std::filesystem::path& path) {
+  std::filesystem::path partial = path;
+  partial += partial_download_suffix;
+  std::error_code error;
+  if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found) return false;
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  ::close(file);
+  return true;
+}
+
+// The user hears of a download that is refused before it starts as of one
+// that failed: the export they asked for did not happen.
+void notify_refused(WebKitWebView* view, const std::filesystem::path& proposal) {
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier) window->notifier->ended(false, proposal.filename().string(), std::nullopt);
+}
+
+// The download's end, told to its hook once, and to the user unless the
+// window's close cancelled it.
+void report_end(WebKitDownload* download, DownloadState& state) {
+  if (!state.requested || state.reported) return;
+  state.reported = true;
+  // Failed or not, the end names its destination: the hook releases that
+  // name and no other.
+  DownloadFinished finished{download_url(download), state.destination, !state.failed};
+  DownloadEvent event = std::move(finished);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  Webview webview(view);
+  state.hooks->download(webview, event);
+  // Told only while the window is there: a download cancelled because the
+  // window closed is no news.
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier && !state.closing) {
+    const std::optional<std::filesystem::path>& destination = state.destination;
+    std::string name = destination ? destination->filename().string() : std::string();
+    std::optional<std::filesystem::path> written;
+    if (destination && !state.failed) written = destination;
+    window->notifier->ended(!state.failed, std::move(name), std::move(written));
+  }
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
   DownloadState* state = state_of(download);
   WebKitWebView* view = webkit_download_get_web_view(download);
@@ -197,28 +263,48 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
     webkit_download_cancel(download);
     return TRUE;
   }
-  std::filesystem::path proposal(suggested_filename ? suggested_filename : "");
-  if (!proposal.is_absolute()) {
-    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    proposal = std::filesystem::path(folder ? folder : g_get_home_dir()) / proposal;
-  }
+  const std::filesystem::path proposal = proposed_destination(suggested_filename);
   DownloadEvent event = DownloadRequested{download_url(download), proposal};
   Webview webview(view);
   if (!state->hooks->download(webview, event)) {
     // Refused: it never started, so the hook hears no end of it either.
+    notify_refused(view, proposal);
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  auto& requested = std::get<DownloadRequested>(event);
+  std::filesystem::path destination = requested.destination;
+  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
+  // WebKit creates the destination exclusively unless overwriting is
+  // allowed, and when that fails its clean-up deletes whatever is at the
+  // path: it is only ever handed an empty file of our own, which it may
+  // write over. A destination the hook did not claim is claimed here.
+  if (!requested.placeholder && !claim_destination(destination)) {
+    state->requested = true;
+    state->failed = true;
+    report_end(download, *state);  // the hook frees whatever it reserved, with no path of its own
+    notify_refused(view, destination);
     webkit_download_cancel(download);
     return TRUE;
   }
   state->requested = true;
-  auto& requested = std::get<DownloadRequested>(event);
-  std::filesystem::path destination = requested.destination;
-  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
-  // WebKit creates the destination itself at once, exclusively unless
-  // overwriting is allowed (and deletes it when the download fails): the
-  // hook's own empty placeholder must be allowed to go, anything else not.
-  webkit_download_set_allow_overwrite(download, requested.placeholder ? TRUE : FALSE);
+  webkit_download_set_allow_overwrite(download, TRUE);
   webkit_download_set_destination(download, destination.c_str());
   state->destination = destination;
+  return TRUE;
+}
+
+// A download no hook decides on still never writes over what is there.
+gboolean on_decide_unhooked_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
+  std::string name = suggested_filename ? suggested_filename : "";
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path destination = proposed_destination(name.c_str());
+  if (name.empty() || !claim_destination(destination)) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, destination.c_str());
   return TRUE;
 }
 
@@ -227,32 +313,17 @@ void on_download_failed(WebKitDownload* download, GError*, gpointer) {
 }
 
 void on_download_finished(WebKitDownload* download, gpointer) {
-  DownloadState* state = state_of(download);
-  if (!state || !state->requested) return;
-  // Failed or not, the end names its destination: the hook releases that
-  // name and no other.
-  DownloadFinished finished{download_url(download), state->destination, !state->failed};
-  DownloadEvent event = std::move(finished);
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  Webview webview(view);
-  state->hooks->download(webview, event);
-  // Told only while the window is there: a download cancelled because the
-  // window closed is no news.
-  WindowState* window = view ? state_of(view) : nullptr;
-  if (window && window->notifier) {
-    const std::optional<std::filesystem::path>& destination = state->destination;
-    std::string name = destination ? destination->filename().string() : std::string();
-    std::optional<std::filesystem::path> written;
-    if (destination && !state->failed) written = destination;
-    window->notifier->ended(!state->failed, std::move(name), std::move(written));
-  }
+  if (DownloadState* state = state_of(download)) report_end(download, *state);
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   WindowState* window = view ? state_of(view) : nullptr;
   if (view) gtk::track_download(view, download);
-  if (!window || !window->hooks->download) return;  // WebKit's default behaviour
+  if (!window || !window->hooks->download) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_unhooked_destination), nullptr);
+    return;
+  }
   auto* state = new DownloadState{window->hooks, window->label};
   g_object_set_data_full(G_OBJECT(download), download_state_key, state,
                          [](gpointer p) { delete static_cast<DownloadState*>(p); });
@@ -297,6 +368,23 @@ void connect_downloads_once(App::Impl& app) {
 }
 
 }  // namespace
+
+namespace gtk {
+
+void cancel_download_at_close(WebKitDownload* download) {
+  if (DownloadState* state = state_of(download)) state->closing = true;
+  webkit_download_cancel(download);
+}
+
+void abandon_download(WebKitDownload* download) {
+  DownloadState* state = state_of(download);
+  if (!state) return;
+  state->closing = true;
+  state->failed = true;
+  report_end(download, *state);
+}
+
+}  // namespace gtk
 
 Result<void> WindowBuilder::build() {
   App::Impl& app = app_.impl();

@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 
 cadre::Result<void> setup_hook(cadre::App& app) {
-  // Looked up once; without it downloads keep the web view's own proposal.
+  // Looked up once; without it, names are claimed in the folder the web
+  // view proposes.
   download_handler downloads(cadre::downloads_dir());
 
   return cadre::WindowBuilder(app, std::string(main_window_label), "index.html")

@@ -98,4 +98,21 @@ TEST(CloseFlow, ReportsOutsideTheirStageAreIgnored) {
   EXPECT_EQ(flow.stage(), Stage::open);
 }
 
+TEST(CloseFlow, EndingNowOverridesEveryQuestionButOnlyOnce) {
+  for (bool download : {false, true}) {
+    CloseFlow flow(5s);
+    ASSERT_NE(flow.close_requested(start, download), CloseAction::nothing);
+    if (!download) {
+      ASSERT_EQ(flow.page_asked_to_stay(), CloseAction::ask_user_to_leave);
+    }
+    EXPECT_EQ(flow.end_now(), CloseAction::close);
+    EXPECT_EQ(flow.stage(), Stage::closing);
+    EXPECT_EQ(flow.end_now(), CloseAction::nothing);
+    EXPECT_EQ(flow.user_answered(false), CloseAction::nothing);
+    EXPECT_EQ(flow.download_answered(start, false), CloseAction::nothing);
+  }
+  CloseFlow open(5s);
+  EXPECT_EQ(open.end_now(), CloseAction::close);
+}
+
 }  // namespace

@@ -61,6 +61,12 @@ CloseAction CloseFlow::tick(Clock::time_point now) {
   return CloseAction::close;
 }
 
+CloseAction CloseFlow::end_now() {
+  if (stage_ == Stage::closing) return CloseAction::nothing;
+  stage_ = Stage::closing;
+  return CloseAction::close;
+}
+
 std::optional<CloseFlow::Clock::time_point> CloseFlow::deadline() const {
   if (stage_ != Stage::asking_page) return std::nullopt;
   return deadline_;

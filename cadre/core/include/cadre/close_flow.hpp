@@ -45,6 +45,9 @@ class CloseFlow {
   CloseAction user_answered(bool leave);
   // Time passes: past the bound without an answer from the page, it closes.
   CloseAction tick(Clock::time_point now);
+  // The close cannot wait for anyone any more (the session insists):
+  // whatever is being asked, the window ends.
+  CloseAction end_now();
 
   Stage stage() const { return stage_; }
   // When the page's time is up, while it is being asked.
