@@ -12,6 +12,7 @@
 #include "cadre/window.hpp"
 #include "info_area.hpp"
 #include "permissions.hpp"
+#include "printing.hpp"
 #include "shortcuts.hpp"
 #include "storage.hpp"
 #include "unresponsive_bar.hpp"
@@ -348,6 +349,7 @@ Result<void> WindowBuilder::build() {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_stopped_page_left), nullptr);
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
+  gtk::install_printing(view, content.get());
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);
   if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
