@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "gobject_ptr.hpp"
+#include "printing.hpp"
 
 namespace cadre::gtk {
 namespace {
@@ -46,8 +46,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer user_data) {
   } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
     webkit_web_view_set_zoom_level(view, 1.0);
   } else if (ctrl && key == GDK_KEY_p) {
-    auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
-    webkit_print_operation_run_dialog(operation.get(), nullptr);
+    print_page(view);
   } else {
     return FALSE;
   }

@@ -41,6 +41,7 @@ struct CloseState {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   Question leave_page;
+  Question leave_page_for_another;
   Question download_running;
   CloseFlow flow;
   guint timer = 0;
@@ -239,13 +240,35 @@ void on_view_close(WebKitWebView* view, gpointer data) {
   carry_out(*state, state->flow.page_allowed());
 }
 
+// The page's answer, given once: staying when no answer comes (the window
+// went first).
+struct HeldPageDialog {
+  WebKitScriptDialog* dialog;
+  explicit HeldPageDialog(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+  HeldPageDialog(const HeldPageDialog&) = delete;
+  HeldPageDialog& operator=(const HeldPageDialog&) = delete;
+  ~HeldPageDialog() { answer(false); }
+  void answer(bool leave) {
+    if (!dialog) return;
+    webkit_script_dialog_confirm_set_confirmed(dialog, leave);
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+    dialog = nullptr;
+  }
+};
+
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
-  // Other dialogs, and a page's question when it navigates away, are the
-  // web view's own.
-  if (!state || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM ||
-      state->flow.stage() != CloseFlow::Stage::asking_page) {
+  // Other dialogs are the web view's own.
+  if (!state || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     return FALSE;
+  }
+  if (state->flow.stage() != CloseFlow::Stage::asking_page) {
+    // Leaving the page without closing the window: asked as the window's
+    // own question too, rather than with the engine's English one.
+    auto held = std::make_shared<HeldPageDialog>(dialog);
+    ask(state->window, state->leave_page_for_another, [held](bool leave) { held->answer(leave); });
+    return TRUE;
   }
   state->answer_page(false);
   state->page_dialog = webkit_script_dialog_ref(dialog);
@@ -270,6 +293,7 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
   state->window = window;
   state->view = view;
   state->leave_page = questions.leave_page;
+  state->leave_page_for_another = questions.leave_page_for_another;
   state->download_running = questions.download_running;
   state->running->window = window;
   g_object_set_data_full(G_OBJECT(window), close_state_key, state,

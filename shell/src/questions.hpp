@@ -10,6 +10,10 @@ inline cadre::WindowQuestions window_questions() {
       "Quitter Ourdin ? Les modifications que vous n'avez pas enregistr\xC3\xA9"
       "es seront perdues.",
       "Rester", "Quitter"};
+  questions.leave_page_for_another = {
+      "Quitter cette page ? Les modifications que vous n'avez pas enregistr\xC3\xA9"
+      "es seront perdues.",
+      "Rester", "Quitter"};
   questions.download_running = {"Un t\xC3\xA9l\xC3\xA9" "chargement est en cours\xE2\x80\xA6", "Attendre", "Quitter"};
   questions.page_unresponsive = {"La page ne r\xC3\xA9pond pas.", "Attendre", "Recharger"};
   questions.session_end_blocked = "Des modifications ou un t\xC3\xA9l\xC3\xA9" "chargement en cours seraient perdus.";

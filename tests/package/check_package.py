@@ -153,6 +153,10 @@ class DebianPackage(unittest.TestCase):
         self.assertIn("xdg-utils", depends)
         for library in ("libc6", "libstdc++6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libbrotli1"):
             self.assertRegex(depends.get(library) or "", r"^>= ", f"{library} in {depends}")
+        # The dictionaries that spell checking takes by default.
+        recommends = [item.strip() for item in self.fields.get("Recommends", "").split(",")]
+        self.assertIn("hunspell-fr", recommends)
+        self.assertIn("hunspell-en-us", recommends)
 
     def test_desktop_entry(self):
         entry = configparser.ConfigParser(interpolation=None, strict=True)

@@ -15,6 +15,9 @@ struct Question {
 struct WindowQuestions {
   // The page asks not to be left (its `beforeunload`) while the window closes.
   Question leave_page{"Leave? Changes you have not saved will be lost.", "Stay", "Leave"};
+  // The page asks not to be left (its `beforeunload`) while something
+  // navigates the window away: a link, a script, a file dropped on it.
+  Question leave_page_for_another{"Leave this page? Changes you have not saved will be lost.", "Stay", "Leave"};
   // The window closes while one of its downloads is still running.
   Question download_running{"A download is still running.", "Wait", "Leave"};
   // The page has stopped answering for a while.

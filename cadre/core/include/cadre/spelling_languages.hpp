@@ -1,0 +1,20 @@
+#pragma once
+// The languages to check spelling in, from the user's locale.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cadre {
+
+// One group per language, in the user's order: the dictionary names to try
+// for it, best first ("fr_CA", then "fr", then "fr_FR"); the first one that
+// is installed serves. The languages come from LANGUAGE (a colon-separated
+// list) and then the first of LC_ALL, LC_MESSAGES and LANG that is set;
+// French and English follow when the locale did not name them. Entries
+// that are not locale names ("C", "POSIX", garbage) are passed over.
+std::vector<std::vector<std::string>> spelling_language_candidates(std::string_view language_list,
+                                                                   std::string_view lc_all,
+                                                                   std::string_view lc_messages,
+                                                                   std::string_view lang);
+
+}  // namespace cadre
