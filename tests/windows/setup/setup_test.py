@@ -574,11 +574,12 @@ def case_update(context):
     older_program = context.scratch / "ourdin-1.2.0.exe"
     older_program.write_bytes(context.program_bytes() + b"\0older build")
     older = context.make_setup("Ourdin_1.2.0_x64-setup.exe", version="1.2.0", program=older_program)
-    # No runtime: every started ourdin.exe waits in its "Error" dialog.
-    before = error_dialogs()
+    # No runtime: every started ourdin.exe waits in its "Error" dialog (X
+    # reuses window ids: only whether one is shown tells).
+    end_programs(context)
     check.assertEqual(context.install(older), EXIT_NO_RUNTIME)
     time.sleep(3)
-    check.assertEqual(error_dialogs() - before, set(), "a silent setup without /UPDATE started the program")
+    check.assertEqual(error_dialogs(), set(), "a silent setup without /UPDATE started the program")
     (context.user_folder / "notes.txt").write_text("the user's own file")
     (context.profile / "EBWebView").mkdir(parents=True)
     (context.profile / "EBWebView" / "Cookies").write_bytes(b"session")
@@ -587,8 +588,7 @@ def case_update(context):
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     setup = None
     try:
-        wait_for(lambda: error_dialogs() - before, 60, "the installed program never showed its dialog")
-        old_dialogs = error_dialogs()
+        wait_for(error_dialogs, 60, "the installed program never showed its dialog")
         setup = subprocess.Popen([context.wine, context.build["setup"], "/S", "/UPDATE", "/CURRENTUSER"],
                                  env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(4)
@@ -596,12 +596,13 @@ def case_update(context):
         check.assertEqual((context.user_folder / "ourdin.exe").read_bytes(), older_program.read_bytes())
         end_programs(context)
         running.wait(timeout=30)
+        # Its dialog went with its X connection.
         check.assertEqual(setup.wait(timeout=SETUP_LIMIT), EXIT_NO_RUNTIME)
         installed_as_expected(context, context.user_folder, context.options.version)
         check.assertEqual(sorted(p.name for p in context.user_folder.iterdir()),
                           ["Uninstall.exe", "notes.txt", "ourdin.exe"], "files left beside the program")
         check.assertEqual((context.profile / "EBWebView" / "Cookies").read_bytes(), b"session")
-        wait_for(lambda: error_dialogs() - old_dialogs, 60, "the updated program was not started")
+        wait_for(error_dialogs, 60, "the updated program was not started")
     finally:
         end_programs(context)
         if setup and setup.poll() is None:
