@@ -441,7 +441,8 @@ def case_running(context):
 
 def case_first_page(context):
     """The first page in French on a French system, titled "Installation
-    de Ourdin"; its screenshot goes to the output folder."""
+    de Ourdin", with Ourdin's own picture; its screenshot goes to the output
+    folder."""
     environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
     setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -461,6 +462,15 @@ def case_first_page(context):
         subprocess.run(["import", "-window", window.decode(), str(screenshot)], check=True)
         check.assertGreater(screenshot.stat().st_size, 0)
         print(f"screenshot: {screenshot}")
+        from PIL import Image
+        picture = Image.open(screenshot).convert("RGB")
+        # Ourdin's picture at the page's left: the launcher's dark background
+        # below the logo, and the white logo above it.
+        dark = [picture.getpixel((x, y)) for x in range(10, 100, 6) for y in range(250, 300, 6)]
+        check.assertTrue(all(max(abs(c - b) for c, b in zip(pixel, (0x0B, 0x0B, 0x0C))) <= 12 for pixel in dark),
+                         f"the welcome page's picture is not Ourdin's: {sorted(set(dark))[:6]}")
+        logo = [picture.getpixel((x, y)) for x in range(30, 150, 2) for y in range(60, 200, 2)]
+        check.assertGreater(sum(1 for pixel in logo if min(pixel) > 200), 40, "no logo on the welcome page")
     finally:
         subprocess.run([context.wine, "taskkill", "/F", "/IM", Path(context.build["setup"]).name],
                        env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
