@@ -709,6 +709,36 @@ def case_elevated_uninstall(context):
         check.assertEqual(context.profile.exists(), profile_kept, f"the profile, with {arguments}")
 
 
+
+def case_progress_page(context):
+    """A French user clicking through the pages: the progress page, when
+    the installation has run (the question about the missing runtime is
+    up), shows no English size count above its bar."""
+    if not context.options.window_texts:
+        raise Skip("no window_texts.exe given")
+    title = "Installation de Ourdin"
+    environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+
+    def texts(*extra):
+        return subprocess.run([context.wine, context.options.window_texts, title, *extra], env=context.environment,
+                              capture_output=True, text=True).stdout
+
+    setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: "Suivant >" in texts(), 90, "no welcome page")
+        texts("next")
+        wait_for(lambda: "Dossier d'installation" in texts(), 60, f"no folder page:\n{texts()}")
+        texts("next")
+        wait_for(lambda: "WebView2" in texts(), 90, f"the installation did not reach its end:\n{texts()}")
+        pages = texts()
+        for english in ("Size:", "Files:", "Folders:"):
+            check.assertNotIn(english, pages, f"an English line on the progress page:\n{pages}")
+    finally:
+        end_programs(context, Path(context.build["setup"]).name)
+        setup.wait(timeout=30)
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
@@ -717,6 +747,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--window-texts", help="window_texts.exe, which reads the pages' texts")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")
