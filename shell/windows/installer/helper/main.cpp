@@ -1,7 +1,7 @@
 // What the setup program and its uninstaller cannot do in their own script
 // language, run from their temporary folder:
 //   setup-helper.exe shortcut LINK TARGET APP_ID [DESCRIPTION]
-//       writes the shortcut; 0 written, 1 failed (the HRESULT on stderr)
+//       writes the shortcut; 0 written, 1 failed (its HRESULT on stderr)
 //   setup-helper.exe points-at LINK TARGET
 //       0 when LINK starts TARGET, 1 when it starts something else, 2 when
 //       it cannot be read
@@ -40,8 +40,8 @@ int wmain(int argc, wchar_t** argv) {
   if (is(command, L"shortcut") && (argc == 5 || argc == 6)) {
     HRESULT hr = write_shortcut(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if (FAILED(hr)) {
-      std::fwprintf(stderr, L"the shortcut %ls could not be written (HRESULT 0x%08lx)\n", argv[2],
-                    static_cast<unsigned long>(hr));
+      // Shown in the setup's details after its own (translated) words.
+      std::fwprintf(stderr, L"HRESULT 0x%08lx\n", static_cast<unsigned long>(hr));
       return 1;
     }
     return 0;
