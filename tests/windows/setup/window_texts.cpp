@@ -1,5 +1,6 @@
 // Prints, one a line in UTF-8, the texts of every visible top-level window
-// titled TITLE and of all their child windows (through WM_GETTEXT, which
+// whose title starts with TITLE (the wizard's own adds a space on some pages)
+// and of all their child windows (through WM_GETTEXT, which
 // crosses processes), each line "<window>\t<text>", where <window> numbers the
 // top-level window. With "next", clicks the dialog button with id 1 (the
 // wizard's "Next"/"Install") of the first such window first.
@@ -37,7 +38,7 @@ void print(int number, const std::wstring& text) {
 
 BOOL CALLBACK top_level(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<Search*>(context);
-  if (::IsWindowVisible(window) && text_of(window) == search->title) search->found.push_back(window);
+  if (::IsWindowVisible(window) && text_of(window).rfind(search->title, 0) == 0) search->found.push_back(window);
   return TRUE;
 }
 
