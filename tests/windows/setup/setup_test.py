@@ -721,7 +721,7 @@ def case_progress_page(context):
 
     def texts(*extra):
         return subprocess.run([context.wine, context.options.window_texts, title, *extra], env=context.environment,
-                              capture_output=True, text=True).stdout
+                              capture_output=True, text=True, timeout=60).stdout
 
     setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -56,7 +56,8 @@ int wmain(int argc, wchar_t** argv) {
   if (search.found.empty()) return 1;
   if (argc == 3) {
     HWND next = ::GetDlgItem(search.found.front(), 1);
-    if (next) ::SendMessageW(search.found.front(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    // Posted: the click may open a modal box that would hold a sent message.
+    if (next) ::PostMessageW(search.found.front(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(next));
     return 0;
   }
   for (std::size_t i = 0; i < search.found.size(); ++i) {
