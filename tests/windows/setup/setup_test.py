@@ -720,8 +720,11 @@ def case_progress_page(context):
     environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
 
     def texts(*extra):
-        return subprocess.run([context.wine, context.options.window_texts, title, *extra], env=context.environment,
-                              capture_output=True, text=True, timeout=60).stdout
+        try:
+            return subprocess.run([context.wine, context.options.window_texts, title, *extra],
+                                  env=context.environment, capture_output=True, text=True, timeout=60).stdout
+        except subprocess.TimeoutExpired:
+            return "(the pages did not answer within 60 s)"
 
     setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
