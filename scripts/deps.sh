@@ -20,7 +20,7 @@ test_packages=(
 )
 
 bench_packages=(
-  libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3
+  libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3 openssl
 )
 
 fuzz_packages=(
@@ -31,7 +31,7 @@ windows_packages=(
   cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
-  nsis osslsigncode python3-pefile openssl imagemagick
+  nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml
 )
 
 case "${1:-build}" in

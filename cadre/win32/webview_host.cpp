@@ -150,9 +150,13 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
-  Response response = uri == stopped_page_address()
-                          ? stopped_page_response(state)
-                          : serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+  Response response;
+  if (uri == stopped_page_address()) {
+    response = stopped_page_response(state);
+  } else {
+    response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+    add_preconnect_links(response, state.app->context.preconnect_origins);
+  }
   ComPtr<IStream> body = ComPtr<IStream>::adopt(
       ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::optional<std::wstring> headers = to_wide(header_block(response));
