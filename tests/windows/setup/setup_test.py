@@ -441,7 +441,8 @@ def case_running(context):
 
 def case_first_page(context):
     """The first page in French on a French system, titled "Installation
-    de Ourdin"; its screenshot goes to the output folder."""
+    de Ourdin", with Ourdin's own picture; its screenshot goes to the output
+    folder."""
     environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
     setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -461,6 +462,15 @@ def case_first_page(context):
         subprocess.run(["import", "-window", window.decode(), str(screenshot)], check=True)
         check.assertGreater(screenshot.stat().st_size, 0)
         print(f"screenshot: {screenshot}")
+        from PIL import Image
+        picture = Image.open(screenshot).convert("RGB")
+        # Ourdin's picture at the page's left: the launcher's dark background
+        # below the logo, and the white logo above it.
+        dark = [picture.getpixel((x, y)) for x in range(10, 100, 6) for y in range(250, 300, 6)]
+        check.assertTrue(all(max(abs(c - b) for c, b in zip(pixel, (0x0B, 0x0B, 0x0C))) <= 12 for pixel in dark),
+                         f"the welcome page's picture is not Ourdin's: {sorted(set(dark))[:6]}")
+        logo = [picture.getpixel((x, y)) for x in range(30, 150, 2) for y in range(60, 200, 2)]
+        check.assertGreater(sum(1 for pixel in logo if min(pixel) > 200), 40, "no logo on the welcome page")
     finally:
         subprocess.run([context.wine, "taskkill", "/F", "/IM", Path(context.build["setup"]).name],
                        env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -501,6 +511,237 @@ def case_signing(context):
         context.uninstall(context.user_folder)
 
 
+
+def error_dialogs():
+    """The X windows of the program's "Error" dialog (shown, without a
+    runtime, by every ourdin.exe that starts)."""
+    found = subprocess.run(["xdotool", "search", "--name", "^Error$"], capture_output=True, text=True).stdout
+    return set(found.split())
+
+
+def wait_for(condition, seconds, failure):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check.assertLess(time.monotonic(), deadline, failure)
+        time.sleep(0.2)
+
+
+def end_programs(context, name="ourdin.exe"):
+    subprocess.run([context.wine, "taskkill", "/F", "/IM", name], env=context.environment,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def copy_files(source, destination, names=("ourdin.exe", "Uninstall.exe")):
+    destination.mkdir(parents=True, exist_ok=True)
+    for name in names:
+        shutil.copy2(source / name, destination / name)
+
+
+def case_stale_copies(context):
+    """Installed into A, then into B: A's files go (the user's file in A
+    stays), the entry and shortcuts name B. An older copy left elsewhere,
+    uninstalled, takes only what is its own: B's shortcuts and entry stay.
+    B moved away and uninstalled from there: its entry and shortcuts, which
+    name a folder that is gone, go with it."""
+    base = context.prefix.root / "drive_c" / "copies"
+    first, second, stale, moved = base / "A", base / "B", base / "S", base / "M"
+    shutil.rmtree(base, ignore_errors=True)
+    try:
+        with Runtime(context.prefix, context.options.runtime):
+            check.assertEqual(context.install(context.build["setup"], "/D=" + context.prefix.windows_path(first)), 0)
+            (first / "notes.txt").write_text("the user's own file")
+            # What an earlier setup left behind: a whole copy nobody records.
+            copy_files(first, stale)
+
+            check.assertEqual(context.install(context.build["setup"], "/D=" + context.prefix.windows_path(second)), 0)
+        installed_as_expected(context, second, context.options.version)
+        left = sorted(p.name for p in first.iterdir())
+        check.assertEqual(left, ["notes.txt"], "the copy in A was not removed (or the user's file went with it)")
+
+        check.assertEqual(context.uninstall(stale), 0)
+        check.assertFalse((stale / "ourdin.exe").exists() or stale.exists(), "the old copy was not removed")
+        installed_as_expected(context, second, context.options.version)
+
+        second.rename(moved)
+        check.assertEqual(context.uninstall(moved), 0)
+        check.assertFalse(moved.exists(), "the moved copy was not removed")
+        check.assertIsNone(context.registry(context.key), "the entry still names the folder that is gone")
+        check.assertFalse(context.start_menu.exists() or context.desktop.exists(),
+                          "shortcuts to the folder that is gone are left")
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def case_update(context):
+    """/S /UPDATE, as the program's updater runs it: waits for the running
+    program to end, replaces it where it is (the user's file and the profile
+    kept), and starts the new program; a plain silent setup starts nothing;
+    /UPDATE with nothing installed changes nothing."""
+    check.assertEqual(context.install(context.build["setup"], "/UPDATE", "/CURRENTUSER"), 2,
+                      "/UPDATE without an installed copy did not refuse")
+    check.assertFalse(context.user_folder.exists(), "/UPDATE without an installed copy installed one")
+
+    older_program = context.scratch / "ourdin-1.2.0.exe"
+    older_program.write_bytes(context.program_bytes() + b"\0older build")
+    older = context.make_setup("Ourdin_1.2.0_x64-setup.exe", version="1.2.0", program=older_program)
+    # No runtime: every started ourdin.exe waits in its "Error" dialog (X
+    # reuses window ids: only whether one is shown tells).
+    end_programs(context)
+    check.assertEqual(context.install(older), EXIT_NO_RUNTIME)
+    time.sleep(3)
+    check.assertEqual(error_dialogs(), set(), "a silent setup without /UPDATE started the program")
+    (context.user_folder / "notes.txt").write_text("the user's own file")
+    (context.profile / "EBWebView").mkdir(parents=True)
+    (context.profile / "EBWebView" / "Cookies").write_bytes(b"session")
+
+    running = subprocess.Popen([context.wine, str(context.user_folder / "ourdin.exe")], env=context.environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    setup = None
+    try:
+        wait_for(error_dialogs, 60, "the installed program never showed its dialog")
+        setup = subprocess.Popen([context.wine, context.build["setup"], "/S", "/UPDATE", "/CURRENTUSER"],
+                                 env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(4)
+        check.assertIsNone(setup.poll(), "the update did not wait for the running program")
+        check.assertEqual((context.user_folder / "ourdin.exe").read_bytes(), older_program.read_bytes())
+        end_programs(context)
+        running.wait(timeout=30)
+        # Its dialog went with its X connection.
+        check.assertEqual(setup.wait(timeout=SETUP_LIMIT), EXIT_NO_RUNTIME)
+        installed_as_expected(context, context.user_folder, context.options.version)
+        check.assertEqual(sorted(p.name for p in context.user_folder.iterdir()),
+                          ["Uninstall.exe", "notes.txt", "ourdin.exe"], "files left beside the program")
+        check.assertEqual((context.profile / "EBWebView" / "Cookies").read_bytes(), b"session")
+        wait_for(error_dialogs, 60, "the updated program was not started")
+    finally:
+        end_programs(context)
+        if setup and setup.poll() is None:
+            setup.kill()
+        running.wait(timeout=30)
+    check.assertEqual(context.uninstall(context.user_folder), 0)
+
+
+def case_interrupted(context):
+    """A setup killed while the new program waits beside the old one leaves
+    the old program whole and recorded; the next setup completes."""
+    older_program = context.scratch / "ourdin-1.2.0.exe"
+    older_program.write_bytes(context.program_bytes() + b"\0older build")
+    older = context.make_setup("Ourdin_1.2.0_x64-setup.exe", version="1.2.0", program=older_program)
+    paused = context.make_setup("Ourdin_paused_x64-setup.exe", TEST_PAUSE_BEFORE_SWAP=60000)
+    check.assertEqual(context.install(older), EXIT_NO_RUNTIME)
+    program, beside = context.user_folder / "ourdin.exe", context.user_folder / "ourdin.exe.new"
+    new_size = len(context.program_bytes())
+    setup = subprocess.Popen([context.wine, str(paused), "/S"], env=context.environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: beside.exists() and beside.stat().st_size == new_size or setup.poll() is not None, 120,
+                 "the setup never wrote the new program beside the old one")
+        check.assertIsNone(setup.poll(), "the setup ended without writing the new program beside the old one")
+        check.assertEqual(program.read_bytes(), older_program.read_bytes(), "the old program was touched first")
+    finally:
+        end_programs(context, paused.name)
+        setup.wait(timeout=30)
+    check.assertEqual(program.read_bytes(), older_program.read_bytes(), "the killed setup left no whole program")
+    check.assertEqual(context.registry(context.key)["DisplayVersion"], "1.2.0")
+
+    check.assertEqual(context.install(context.build["setup"]), EXIT_NO_RUNTIME)
+    installed_as_expected(context, context.user_folder, context.options.version)
+    check.assertFalse(beside.exists(), "the interrupted setup's file is left")
+    check.assertEqual(context.uninstall(context.user_folder), 0)
+    removed(context, context.user_folder)
+
+
+def make_unwritable(path):
+    """Makes `path` unwritable for this account, also for root (immutable);
+    returns how to undo it, or None when neither works here."""
+    os.chmod(path, 0o444)
+    try:
+        with open(path, "ab"):
+            pass
+    except PermissionError:
+        return lambda: os.chmod(path, 0o755)
+    if subprocess.run(["chattr", "+i", str(path)], capture_output=True).returncode == 0:
+        return lambda: (subprocess.run(["chattr", "-i", str(path)]), os.chmod(path, 0o755))
+    os.chmod(path, 0o755)
+    return None
+
+
+def case_cannot_write(context):
+    """A program this account may not change (Program Files without
+    administrator rights) is not "in use": the setup and the uninstaller
+    end at once with 2 and change nothing, instead of waiting for it to
+    close (exit code 4, or Retry for ever)."""
+    check.assertEqual(context.install(context.build["setup"]), EXIT_NO_RUNTIME)
+    program = context.user_folder / "ourdin.exe"
+    undo = make_unwritable(program)
+    if undo is None:
+        raise Skip("no way here to make a file unwritable for this account")
+    try:
+        for name, run in (("setup", lambda: context.install(context.build["setup"])),
+                          ("uninstaller", lambda: context.uninstall(context.user_folder))):
+            started = time.monotonic()
+            check.assertEqual(run(), 2, f"the {name} did not tell \"cannot write\" from \"in use\"")
+            # Well under the 60 s a silent setup waits for a running program.
+            check.assertLess(time.monotonic() - started, 45, f"the {name} waited for a program that does not run")
+            installed_as_expected(context, context.user_folder, context.options.version)
+    finally:
+        undo()
+    check.assertEqual(context.uninstall(context.user_folder), 0)
+    removed(context, context.user_folder)
+
+
+
+def case_elevated_uninstall(context):
+    """The uninstaller of a per-machine copy started without administrator
+    rights runs itself again elevated with the same choices and ends with
+    its result; the data the user asked to delete are deleted by the
+    starting uninstaller, for its own user. (Wine runs everything as
+    administrator: this setup is built to take itself for unelevated, and
+    Wine's "runas" asks nothing.)"""
+    setup = context.make_setup("Ourdin_unelevated_x64-setup.exe", TEST_UNINSTALL_UNELEVATED=1)
+    for arguments, profile_kept in (((), True), (("/DELETEDATA",), False)):
+        check.assertEqual(context.install(setup, "/ALLUSERS"), EXIT_NO_RUNTIME)
+        (context.profile / "EBWebView").mkdir(parents=True, exist_ok=True)
+        check.assertEqual(context.uninstall(context.machine_folder, *arguments), 0, arguments)
+        check.assertFalse(context.machine_folder.exists(), "the program folder is left")
+        check.assertIsNone(context.registry(context.machine_key), "the HKLM entry is left")
+        check.assertFalse(context.machine_start_menu.exists() or context.machine_desktop.exists(), "shortcuts left")
+        check.assertEqual(context.profile.exists(), profile_kept, f"the profile, with {arguments}")
+
+
+
+def case_progress_page(context):
+    """A French user clicking through the pages: the progress page, when
+    the installation has run (the question about the missing runtime is
+    up), shows no English size count above its bar."""
+    if not context.options.window_texts:
+        raise Skip("no window_texts.exe given")
+    title = "Installation de Ourdin"
+    environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+
+    def texts(*extra):
+        try:
+            return subprocess.run([context.wine, context.options.window_texts, title, *extra],
+                                  env=context.environment, capture_output=True, text=True, timeout=60).stdout
+        except subprocess.TimeoutExpired:
+            return "(the pages did not answer within 60 s)"
+
+    setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: "Suivant >" in texts(), 90, "no welcome page")
+        texts("next")
+        wait_for(lambda: "Dossier d'installation" in texts(), 60, f"no folder page:\n{texts()}")
+        texts("next")
+        wait_for(lambda: "WebView2" in texts(), 90, f"the installation did not reach its end:\n{texts()}")
+        pages = texts()
+        for english in ("Size:", "Files:", "Folders:"):
+            check.assertNotIn(english, pages, f"an English line on the progress page:\n{pages}")
+    finally:
+        end_programs(context, Path(context.build["setup"]).name)
+        setup.wait(timeout=30)
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
@@ -509,6 +750,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--window-texts", help="window_texts.exe, which reads the pages' texts")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")
