@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
+#include "cadre/site_origin.hpp"
 #include "startup_id.hpp"
 #include "storage.hpp"
 #include "window_close.hpp"
@@ -63,6 +65,17 @@ void set_default_icon(const Context& context) {
   }
 }
 
+void trust_test_certificate(WebKitWebContext* web_context, const std::string& host, const std::string& file) {
+  GError* error = nullptr;
+  auto certificate = gtk::GObjectPtr<GTlsCertificate>::adopt(g_tls_certificate_new_from_file(file.c_str(), &error));
+  if (!certificate) {
+    std::fprintf(stderr, "cadre: the test certificate %s is not used: %s\n", file.c_str(), error->message);
+    g_error_free(error);
+    return;
+  }
+  webkit_web_context_allow_tls_certificate_for_host(web_context, certificate.get(), host.c_str());
+}
+
 gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const WebStorage& storage) {
   // The profile (cookies, storage, service workers) lives in the per-user
   // folders named after the identifier and survives restarts.
@@ -82,6 +95,14 @@ gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const
   auto web_context = gtk::GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(manager.get()));
   gtk::register_embedded_scheme(web_context.get(), context);
+  // The launcher's first request goes there: its name is looked up while
+  // the engine starts. (WebKitGTK opens the connections themselves on the
+  // preconnect hints of the launcher page's response; it has no call for it.)
+  for (const std::string& origin : context.preconnect_origins) {
+    if (std::optional<SiteOrigin> site = site_origin_of(std::string_view(origin))) {
+      webkit_web_context_prefetch_dns(web_context.get(), site->host.c_str());
+    }
+  }
   return web_context;
 }
 
@@ -176,9 +197,24 @@ Result<App> AppBuilder::build(Context context) {
     g_error_free(error);
     impl->application = gtk::new_application(app_id, G_APPLICATION_NON_UNIQUE, startup_id);
   }
-  impl->web_context = make_web_context(impl->context, impl->web_storage);
+  impl->test_certificate_host = test_certificate_host_;
+  impl->test_certificate_file = test_certificate_file_;
   return App(std::move(impl));
 }
+
+namespace gtk {
+
+WebKitWebContext* web_context_of(App::Impl& app) {
+  if (!app.web_context) {
+    app.web_context = make_web_context(app.context, app.web_storage);
+    if (!app.test_certificate_file.empty()) {
+      trust_test_certificate(app.web_context.get(), app.test_certificate_host, app.test_certificate_file);
+    }
+  }
+  return app.web_context.get();
+}
+
+}  // namespace gtk
 
 void run(App app) {
   GApplication* application = app.impl().application.get();

@@ -340,14 +340,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 // so that later pages without a background of their own look as in a browser.
 void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer);
 
-void set_first_paint_background(GtkWidget* window, WebKitWebView* view, Rgb color) {
-  const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
+void set_window_background(GtkWidget* window, Rgb color) {
   char css[64];
   g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", color.red, color.green, color.blue);
   auto provider = gtk::GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void set_first_paint_background(WebKitWebView* view, Rgb color) {
+  const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &rgba);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
 }
@@ -361,7 +364,7 @@ void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer)
 
 void connect_downloads_once(App::Impl& app) {
   const char* const key = "cadre-downloads-connected";
-  GObject* context = G_OBJECT(app.web_context.get());
+  GObject* context = G_OBJECT(gtk::web_context_of(app));
   if (g_object_get_data(context, key)) return;
   g_object_set_data(context, key, GINT_TO_POINTER(1));
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
@@ -391,7 +394,6 @@ Result<void> WindowBuilder::build() {
   if (app.window_labels.contains(options_.label)) {
     return Error{"a window with label \"" + options_.label + "\" already exists"};
   }
-  connect_downloads_once(app);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   // The application runs while any of its windows is open.
@@ -413,9 +415,17 @@ Result<void> WindowBuilder::build() {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
   if (options_.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  // The window goes on screen now, in its background colour, and the web
+  // view comes into it: making the engine's context (the first window's
+  // job) is the slowest part of the program's start and need not hold the
+  // window back. The flush sends the map request before that work begins.
+  if (options_.background) set_window_background(window, *options_.background);
+  gtk_widget_show(window);
+  gdk_display_flush(gtk_widget_get_display(window));
+  connect_downloads_once(app);
 
   auto content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", gtk::web_context_of(app),
                                             "user-content-manager", content.get(), nullptr));
   std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   auto* state = new WindowState{
@@ -438,7 +448,7 @@ Result<void> WindowBuilder::build() {
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);
-  if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
+  if (options_.permission_texts) gtk::install_permission_prompts(gtk::web_context_of(app), view, *options_.permission_texts);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {
@@ -452,12 +462,15 @@ Result<void> WindowBuilder::build() {
                            delete release;
                          });
 
-  if (options_.background) set_first_paint_background(window, view, *options_.background);
+  if (options_.background) set_first_paint_background(view, *options_.background);
   gtk_container_add(GTK_CONTAINER(window),
                     gtk::wrap_in_info_area(view, gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive)));
   gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
+  // Shown before it had content, the window chose no focus of its own: the
+  // keyboard goes to the page, as it would have.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_window_present(GTK_WINDOW(window));
   return {};
 }

@@ -65,6 +65,10 @@ int main() {
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
   builder.web_storage(ourdin::web_storage());
+  if constexpr (!ourdin::build::test_certificate.empty()) {
+    builder.allow_test_certificate(std::string(ourdin::build::app_host),
+                                   std::string(ourdin::build::test_certificate));
+  }
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);
