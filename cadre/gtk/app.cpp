@@ -4,6 +4,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,29 @@ gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const
   return web_context;
 }
 
+// At a logout the session manager asks first: the windows close as the user
+// would close them, and the manager is told to wait while one of them asks
+// (its own dialog lists the program with the reason). Once the session ends
+// anyway, the windows end at once, as on a second signal.
+void start_session_client(App::Impl& impl) {
+  gtk::SessionHooks hooks;
+  hooks.ask_before_ending = [&impl] {
+    const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
+    for (GtkWindow* window : windows) gtk::request_close(window);
+    return std::ranges::any_of(impl.windows, [](GtkWindow* window) { return gtk::close_under_way(window); });
+  };
+  hooks.end_now = [&impl] {
+    const std::vector<GtkWindow*> windows = impl.windows;
+    for (GtkWindow* window : windows) gtk::end_now(window);
+    if (windows.empty()) g_application_quit(impl.application.get());
+  };
+  hooks.cancelled = [&impl] {
+    for (GtkWindow* window : impl.windows) gtk::call_off_close(window);
+  };
+  impl.session_client = std::make_unique<gtk::SessionClient>(
+      g_application_get_dbus_connection(impl.application.get()), std::move(hooks));
+}
+
 void on_activate(GApplication*, gpointer user_data) {
   App& app = *static_cast<App*>(user_data);
   App::Impl& impl = app.impl();
@@ -123,6 +147,7 @@ void on_activate(GApplication*, gpointer user_data) {
   if (Result<void> result = hook(app); !result) {
     fatal("Failed to setup app", "error encountered during setup hook: " + result.error().message);
   }
+  start_session_client(impl);
 }
 
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C in a terminal closes

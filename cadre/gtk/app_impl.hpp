@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cadre/bridge/endpoint.hpp"
 #include "cadre/paths.hpp"
 #include "gobject_ptr.hpp"
+#include "session_client.hpp"
 
 namespace cadre {
 
@@ -40,6 +42,9 @@ struct App::Impl {
   bridge::Hub hub{context, embedded_origin, user_folder};
   std::set<std::string, std::less<>> window_labels;
   std::vector<GtkWindow*> windows;  // open windows built by the shell; each holds the application
+  // Registered once the first window is up; answers the end of the session
+  // as it goes.
+  std::unique_ptr<gtk::SessionClient> session_client;
 };
 
 class Webview {

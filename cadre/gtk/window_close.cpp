@@ -324,6 +324,18 @@ void end_now(GtkWindow* window) {
   }
 }
 
+void call_off_close(GtkWindow* window) {
+  CloseState* state = state_of(G_OBJECT(window));
+  if (!state || !state->question) return;
+  state->dismiss_question();
+  if (state->flow.stage() == CloseFlow::Stage::asking_download) {
+    carry_out(*state, state->flow.download_answered(CloseFlow::Clock::now(), false));
+  } else if (state->flow.stage() == CloseFlow::Stage::asking_user) {
+    state->answer_page(false);
+    carry_out(*state, state->flow.user_answered(false));
+  }
+}
+
 void track_download(WebKitWebView* view, WebKitDownload* download) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   CloseState* state = GTK_IS_WINDOW(top) ? state_of(G_OBJECT(top)) : nullptr;

@@ -27,6 +27,10 @@ bool close_under_way(GtkWindow* window);
 // of each as failed) before the window goes.
 void end_now(GtkWindow* window);
 
+// Takes away the question of a close that no longer applies (the end of
+// the session was called off), as if the user had chosen to stay.
+void call_off_close(GtkWindow* window);
+
 // Counts `download` of `view`'s window as running until it ends; a close
 // that goes ahead cancels it first.
 void track_download(WebKitWebView* view, WebKitDownload* download);

@@ -265,6 +265,33 @@ class Session:
         if service.stdout.readline().strip() != "ready":
             raise RuntimeError("the notification service did not start")
 
+    def start_session_manager(self):
+        """Starts the fake session manager on the session bus."""
+        self.session_log = os.path.join(self.root, "session.log")
+        service = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               "session_manager_service.py"),
+             self.session_log],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            preexec_fn=_die_with_parent)
+        self.background.append(service)
+        if service.stdout.readline().strip() != "ready":
+            raise RuntimeError("the session manager did not start")
+
+    def session_calls(self, call):
+        """The calls named `call` that the session manager received (dicts)."""
+        try:
+            with open(self.session_log, encoding="utf-8") as f:
+                return [e for e in (json.loads(line) for line in f if line.strip()) if e["call"] == call]
+        except (AttributeError, FileNotFoundError):
+            return []
+
+    def end_session(self, signal):
+        """Acts as the session manager at a logout: sends `signal` to its clients."""
+        self.x("gdbus", "call", "--session", "--dest", "org.gnome.SessionManager",
+               "--object-path", "/org/gnome/SessionManager",
+               "--method", "test.session.Control.Send", signal)
+
     def notifications(self, call="Notify"):
         """The calls the notification service received, in order (dicts)."""
         try:

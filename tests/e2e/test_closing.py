@@ -3,7 +3,8 @@ wants to stay; a page that never answers cannot hold the window, and one
 busy in `beforeunload` without asking holds it only while busy; a page busy
 for a long while gets a question instead of a reload. A running download is
 asked about; given up, it leaves nothing behind; ending while asked about, it
-lets the close go on. A second signal during a close ends the program.
+lets the close go on. A second signal during a close ends the program, and
+so does the end of a session the user was asked about.
 
 The stand-in serves the application's page: a blue page that counts clicks
 and reports the count, so that a reload (the count back to 0, a second
@@ -201,6 +202,29 @@ class Closing(unittest.TestCase):
             program.process.send_signal(signal.SIGINT)
             self.assertEqual(program.wait_exit(timeout=20), 0)
             self.assert_nothing_left(s)
+
+    def test_a_logout_asks_first_and_then_ends_the_program_and_its_downloads(self):
+        with Session() as s, SlowDownload() as slow:
+            s.start_session_manager()
+            program, window = self.start_download(s, slow)
+            # Other clients (the accessibility bus) register on the same bus.
+            client = wait_for(lambda: [r["client"] for r in s.session_calls("RegisterClient")
+                                       if r["app_id"] == "ourdin"], 20, what="the program to register")[0]
+
+            def answers():
+                return [r for r in s.session_calls("EndSessionResponse") if r["client"] == client]
+
+            # The logout is asked about: the held download needs the user.
+            s.end_session("QueryEndSession")
+            answer = wait_for(answers, 10, what="an answer")[0]
+            self.assertFalse(answer["is_ok"], answer)
+            self.assertTrue(answer["reason"], answer)
+            self.question(program, window)
+            # The user logs out anyway: the program ends, its download with it.
+            s.end_session("EndSession")
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+            self.assert_nothing_left(s)
+            self.assertTrue(answers()[-1]["is_ok"], "the end of the session was not answered")
 
     def test_a_busy_beforeunload_that_asks_nothing_does_not_hold_the_close(self):
         with Session() as s:
