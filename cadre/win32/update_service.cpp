@@ -186,12 +186,18 @@ void settle_previous_attempt(const UpdaterSettings& settings, const fs::path& up
   const std::string version = *state.applying;
   state.applying.reset();
   std::optional<SemVer> attempted = parse_semver(version);
+  // The setup's own word first; without it (the helper died), whether the
+  // version now running is the one attempted.
   std::optional<int> code = kept_result(version_folder(updates, version));
-  bool took = attempted && compare_precedence(settings.running, *attempted) >= 0;
+  bool took = code ? (*code == setup_installed || *code == setup_installed_without_runtime)
+                   : attempted && compare_precedence(settings.running, *attempted) >= 0;
   bool superseded = code == setup_newer_installed;
   if (took || superseded) {
     state.attempts.erase(version);
-    if (state.ready && compare_precedence(state.ready->version, settings.running) <= 0) state.ready.reset();
+    if (state.ready && (state.ready->version.to_string() == version ||
+                        compare_precedence(state.ready->version, settings.running) <= 0)) {
+      state.ready.reset();
+    }
   } else if (state.attempts[version] >= update::max_attempts && state.ready &&
              state.ready->version.to_string() == version) {
     state.ready.reset();
