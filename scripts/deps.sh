@@ -16,7 +16,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool x11-utils dbus-x11 dbus
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3 python3-xlib
-  lintian desktop-file-utils appstream man-db weston openssl libssl-dev
+  lintian desktop-file-utils appstream man-db weston reprepro gnupg openssl libssl-dev
 )
 
 bench_packages=(
@@ -31,7 +31,7 @@ windows_packages=(
   cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
-  nsis osslsigncode python3-pefile openssl imagemagick
+  nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml
 )
 
 case "${1:-build}" in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its tests (the `windows` preset, mingw-w64)
 # and runs them under Wine in a throwaway prefix, with an X server of its own;
-# then the optimised program and its setup (the `windows-release` preset) and
-# the setup's tests in the same prefix. Exits non-zero when a build or a test
+# then the optimised program, its setup and MSI package (the
+# `windows-release` preset) and their tests in the same prefix. Exits non-zero when a build or a test
 # fails.
 set -euo pipefail
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux build's unit, launcher-page
-# and end-to-end tests; an optimised build's unit tests, hardening check and
-# Debian package check; the program and unit tests built with clang; each
+# and end-to-end tests; an optimised build's unit tests, hardening check,
+# Debian package check and apt repository test; the program and unit tests built with clang; each
 # fuzz target for a short while (the `fuzz` preset, OURDIN_FUZZ_SECONDS each,
 # 20 by default; scripts/fuzz.sh fuzzes longer); the Windows build's tests
 # under Wine; then the benchmarks once each in their short mode, so that they

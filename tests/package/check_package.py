@@ -9,7 +9,10 @@ accept one), desktop-file-validate and appstreamcli validate on the files
 the package holds, and checks its control fields and unpacked tree: the
 exact file list, a stripped and hardened program, icons of the size their
 folder says, a man page that renders without warnings, and texts that agree
-with each other.
+with each other. The same package made for an apt repository (its address
+and a throwaway public key given to cpack) must add exactly its apt source,
+as a conffile, and the key, and cpack must refuse a half or bad repository
+configuration.
 """
 
 import configparser
@@ -30,6 +33,17 @@ BUILD_DIR, IDENTIFIER, VERSION = sys.argv[1:4] if len(sys.argv) >= 4 else (None,
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 
+def program_files():
+    return {
+        "/usr/bin/ourdin",
+        f"/usr/share/applications/{IDENTIFIER}.desktop",
+        f"/usr/share/metainfo/{IDENTIFIER}.metainfo.xml",
+        "/usr/share/man/man1/ourdin.1.gz",
+        "/usr/share/doc/ourdin/copyright",
+        "/usr/share/doc/ourdin/changelog.gz",
+    } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{IDENTIFIER}.png" for n in ICON_SIZES}
+
+
 def run(*command, check=True, env=None):
     result = subprocess.run(command, capture_output=True, text=True, env=env)
     if check and result.returncode != 0:
@@ -38,16 +52,49 @@ def run(*command, check=True, env=None):
     return result
 
 
+def cpack(out, *definitions, check=True):
+    """The build's package, with CPack variables given as NAME=VALUE."""
+    command = ["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", out]
+    for definition in definitions:
+        command += ["-D", definition]
+    return run(*command, check=check)
+
+
+def only_deb(out):
+    debs = [f for f in os.listdir(out) if f.endswith(".deb")]
+    if len(debs) != 1:
+        raise AssertionError(f"expected one package, found {debs}")
+    return os.path.join(out, debs[0])
+
+
+def tree_files(root):
+    files = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            files.add("/" + os.path.relpath(os.path.join(folder, name), root))
+    return files
+
+
+def lintian_reports(test, deb):
+    result = run("lintian", "--fail-on", "error,warning", "--display-info", deb, check=False)
+    reported = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
+    test.assertEqual(reported, [], result.stdout)
+    test.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+def control_member(deb, name):
+    """A file of the package's control archive, None when it has none."""
+    result = run("dpkg-deb", "--info", deb, name, check=False)
+    return result.stdout if result.returncode == 0 else None
+
+
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.workdir = tempfile.TemporaryDirectory(prefix="ourdin-package-")
         out = os.path.join(cls.workdir.name, "out")
-        run("cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", out)
-        debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-        if len(debs) != 1:
-            raise AssertionError(f"expected one package, found {debs}")
-        cls.deb = os.path.join(out, debs[0])
+        cpack(out)
+        cls.deb = only_deb(out)
         cls.root = os.path.join(cls.workdir.name, "root")
         run("dpkg-deb", "-x", cls.deb, cls.root)
         cls.fields = {}
@@ -64,10 +111,7 @@ class DebianPackage(unittest.TestCase):
         return os.path.join(self.root, relative.lstrip("/"))
 
     def test_lintian_reports_nothing_above_information(self):
-        result = run("lintian", "--fail-on", "error,warning", "--display-info", self.deb, check=False)
-        reported = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
-        self.assertEqual(reported, [], result.stdout)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        lintian_reports(self, self.deb)
 
     def test_desktop_entry_and_metainfo_validate(self):
         desktop = self.path(f"/usr/share/applications/{IDENTIFIER}.desktop")
@@ -78,19 +122,10 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_tree_holds_exactly_the_program_and_its_files(self):
-        files = set()
-        for folder, _, names in os.walk(self.root):
-            for name in names:
-                files.add("/" + os.path.relpath(os.path.join(folder, name), self.root))
-        expected = {
-            "/usr/bin/ourdin",
-            f"/usr/share/applications/{IDENTIFIER}.desktop",
-            f"/usr/share/metainfo/{IDENTIFIER}.metainfo.xml",
-            "/usr/share/man/man1/ourdin.1.gz",
-            "/usr/share/doc/ourdin/copyright",
-            "/usr/share/doc/ourdin/changelog.gz",
-        } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{IDENTIFIER}.png" for n in ICON_SIZES}
-        self.assertEqual(files, expected)
+        # No apt source, no key and no conffile: this build names no
+        # repository.
+        self.assertEqual(tree_files(self.root), program_files())
+        self.assertIsNone(control_member(self.deb, "conffiles"))
         for size in ICON_SIZES:
             with Image.open(self.path(f"/usr/share/icons/hicolor/{size}x{size}/apps/{IDENTIFIER}.png")) as icon:
                 self.assertEqual((icon.format, icon.size, icon.mode), ("PNG", (size, size), "RGBA"))
@@ -168,6 +203,90 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip(), VERSION)
         self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Maintainer").stdout.strip(),
                          self.fields["Maintainer"])
+
+
+class PackageWithAptSource(unittest.TestCase):
+    """The package made for a signed apt repository: the address and a
+    public key made for the test, given to cpack as a packager may."""
+
+    URL = "https://paquets.ourdin.invalid/debian/"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.TemporaryDirectory(prefix="ourdin-package-apt-")
+        cls.addClassCleanup(cls.workdir.cleanup)
+        home = cls.file("gnupg")
+        os.mkdir(home, 0o700)
+        cls.gpg_env = dict(os.environ, GNUPGHOME=home)
+        cls.addClassCleanup(run, "gpgconf", "--kill", "all", env=cls.gpg_env, check=False)
+        run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", "Archive <archive@ourdin.invalid>",
+            "ed25519", "sign", "never", env=cls.gpg_env)
+        cls.keys = {}
+        # A binary public key here; the apt repository test gives an armored one.
+        for name, command in (("public.gpg", "--export"),
+                              ("secret.gpg", "--export-secret-keys"), ("secret.asc", "--export-secret-keys")):
+            armor = ["--armor"] if name.endswith(".asc") else []
+            result = subprocess.run(["gpg", "--batch", "--pinentry-mode", "loopback", "--passphrase", "",
+                                     command, *armor, "archive@ourdin.invalid"],
+                                    capture_output=True, env=cls.gpg_env, check=True)
+            cls.keys[name] = cls.file(name)
+            with open(cls.keys[name], "wb") as f:
+                f.write(result.stdout)
+        out = cls.file("out")
+        cpack(out, f"CPACK_OURDIN_APT_REPOSITORY_URL={cls.URL}",
+              f"CPACK_OURDIN_APT_REPOSITORY_KEY={cls.keys['public.gpg']}")
+        cls.deb = only_deb(out)
+        cls.root = cls.file("root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+
+    @classmethod
+    def file(cls, name):
+        return os.path.join(cls.workdir.name, name)
+
+    def test_lintian_reports_nothing_above_information(self):
+        lintian_reports(self, self.deb)
+
+    def test_adds_the_apt_source_as_a_conffile_and_the_key(self):
+        source = f"/etc/apt/sources.list.d/{IDENTIFIER}.sources"
+        keyring = f"/usr/share/keyrings/{IDENTIFIER}.gpg"
+        overrides = "/usr/share/lintian/overrides/ourdin"
+        self.assertEqual(tree_files(self.root), program_files() | {source, keyring, overrides})
+        self.assertEqual(control_member(self.deb, "conffiles"), source + "\n")
+        for path in (source, keyring, overrides):
+            self.assertEqual(os.stat(self.root + path).st_mode & 0o777, 0o644, path)
+        with open(self.root + keyring, "rb") as got, open(self.keys["public.gpg"], "rb") as given:
+            self.assertEqual(got.read(), given.read())
+        with open(self.root + source, encoding="utf-8") as f:
+            lines = [line for line in f.read().splitlines() if not line.startswith("#")]
+        fields = dict(line.split(": ", 1) for line in lines)
+        self.assertEqual(fields, {"Types": "deb", "URIs": self.URL, "Suites": "stable",
+                                  "Components": "main", "Signed-By": keyring})
+
+    def test_half_or_bad_configuration_is_refused(self):
+        text = self.file("not-a-key.txt")
+        with open(text, "w") as f:
+            f.write("not a key\n")
+        url, key = "CPACK_OURDIN_APT_REPOSITORY_URL", "CPACK_OURDIN_APT_REPOSITORY_KEY"
+        cases = [
+            ("address alone", [f"{url}={self.URL}"], r"go together"),
+            ("key alone", [f"{key}={self.keys['public.gpg']}"], r"go together"),
+            ("not http", [f"{url}=ftp://paquets.ourdin.invalid/", f"{key}={self.keys['public.gpg']}"],
+             r"http:// or https://"),
+            ("space in the address", [f"{url}=https://paquets.ourdin.invalid/a b/", f"{key}={self.keys['public.gpg']}"],
+             r"without spaces"),
+            ("relative key path", [f"{url}={self.URL}", f"{key}=public.gpg"], r"absolute path"),
+            ("binary secret key", [f"{url}={self.URL}", f"{key}={self.keys['secret.gpg']}"], r"is a secret key"),
+            ("armored secret key", [f"{url}={self.URL}", f"{key}={self.keys['secret.asc']}"], r"is a secret key"),
+            ("not a key", [f"{url}={self.URL}", f"{key}={text}"], r"not an OpenPGP public key"),
+        ]
+        for number, (name, definitions, message) in enumerate(cases):
+            with self.subTest(name):
+                out = self.file(f"out-refused-{number}")
+                result = cpack(out, *definitions, check=False)
+                self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+                # CMake wraps its messages.
+                self.assertRegex(" ".join((result.stdout + result.stderr).split()), message)
+                self.assertFalse(os.path.isdir(out) and any(f.endswith(".deb") for f in os.listdir(out)))
 
 
 if __name__ == "__main__":

@@ -13,9 +13,12 @@
 ;   4  Ourdin kept running (silent: after 60 s): nothing was changed
 ;   5  /ALLUSERS without administrator rights: nothing was changed
 ;   6  installed, but no WebView2 runtime was found on this machine
+;   7  Ourdin's MSI package is installed on this machine (for all users):
+;      nothing was changed
 ;
 ; Defined on makensis's command line (CMake does it, see CMakeLists.txt):
-;   VERSION, IDENTIFIER, APP_HOST, PROGRAM, SHORTCUT_TOOL, ICON, OUTFILE;
+;   VERSION, IDENTIFIER, APP_HOST, PROGRAM, SHORTCUT_TOOL, ICON, OUTFILE,
+;   MSI_UPGRADE_CODE (the MSI package's upgrade code);
 ;   optionally WEBVIEW2_LOADER (a WebView2Loader.dll to install beside the
 ;   program) and SIGN (a command that signs the file named by its last
 ;   argument in place, applied to the uninstaller).
@@ -36,6 +39,7 @@ ManifestDPIAware true
 !define EXIT_STILL_RUNNING 4
 !define EXIT_NEEDS_ADMIN 5
 !define EXIT_NO_RUNTIME 6
+!define EXIT_MSI_INSTALLED 7
 ; How long a silent setup waits for a running Ourdin to end, in seconds.
 !ifndef RUNNING_WAIT
   !define RUNNING_WAIT 60
@@ -111,6 +115,8 @@ LangString NeedsAdmin ${LANG_FRENCH} "L'installation pour tous les utilisateurs 
 LangString NeedsAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights. Run the setup as administrator."
 LangString NoRuntime ${LANG_FRENCH} "Ourdin a besoin du runtime WebView2 de Microsoft, qui n'est pas installé sur cet ordinateur. Ouvrir sa page de téléchargement ?"
 LangString NoRuntime ${LANG_ENGLISH} "Ourdin needs Microsoft's WebView2 runtime, which is not installed on this computer. Open its download page?"
+LangString MsiInstalled ${LANG_FRENCH} "Ourdin est déjà installé pour tous les utilisateurs de cet ordinateur (paquet MSI de votre service informatique). Rien n'a été modifié."
+LangString MsiInstalled ${LANG_ENGLISH} "Ourdin is already installed for all users of this computer (your IT department's MSI package). Nothing was changed."
 LangString ShortcutFailed ${LANG_FRENCH} "Le raccourci n'a pas pu être créé :"
 LangString ShortcutFailed ${LANG_ENGLISH} "The shortcut could not be created:"
 
@@ -218,6 +224,15 @@ Function .onInit
     SetShellVarContext all
   ${Else}
     SetShellVarContext current
+  ${EndIf}
+
+  ; The MSI package owns the per-machine installation, and its Start-menu
+  ; "Ourdin" is every user's: no second copy beside it, in either scope.
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .R1) i .R2'
+  ${If} $R2 == 0
+    MessageBox MB_OK|MB_ICONSTOP "$(MsiInstalled)" /SD IDOK
+    SetErrorLevel ${EXIT_MSI_INSTALLED}
+    Quit
   ${EndIf}
 
   ; An older setup never replaces a newer installation.

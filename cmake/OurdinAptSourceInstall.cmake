@@ -1,0 +1,26 @@
+# Run by cpack while it fills the Debian package's tree (see
+# OurdinAptSourceCPack.cmake): the apt source and the repository's key.
+include("${CMAKE_CURRENT_LIST_DIR}/OurdinAptSource.cmake")
+set(root "${CPACK_TEMPORARY_DIRECTORY}")
+if(root STREQUAL "" OR root STREQUAL "/")
+  message(FATAL_ERROR "cpack gave no package tree to write the apt source into")
+endif()
+set(source "${root}/etc/apt/sources.list.d/${CPACK_OURDIN_IDENTIFIER}.sources")
+set(keyring "${root}${CPACK_OURDIN_APT_KEYRING}")
+ourdin_apt_source_text("${CPACK_OURDIN_APT_REPOSITORY_URL}" "${CPACK_OURDIN_APT_KEYRING}" text)
+file(WRITE "${source}" "${text}")
+get_filename_component(keyring_dir "${keyring}" DIRECTORY)
+file(MAKE_DIRECTORY "${keyring_dir}")
+file(COPY_FILE "${CPACK_OURDIN_APT_REPOSITORY_KEY}" "${keyring}")
+file(CHMOD "${source}" "${keyring}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# Packages of the Debian archive leave apt sources to the administrator;
+# Ourdin is published outside it, and adding its own repository is the point.
+# The source is a conffile the administrator can turn off or delete.
+set(overrides "${root}/usr/share/lintian/overrides/ourdin")
+file(WRITE "${overrides}"
+"# Distributed outside Debian: the package adds its own signed repository, as a
+# conffile the administrator can turn off (\"Enabled: no\") or delete.
+ourdin: package-installs-apt-sources [etc/apt/sources.list.d/${CPACK_OURDIN_IDENTIFIER}.sources]
+")
+file(CHMOD "${overrides}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

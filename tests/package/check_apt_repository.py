@@ -1,0 +1,269 @@
+#!/usr/bin/python3
+"""The Debian package's update path through apt, end to end.
+
+  check_apt_repository.py BUILD_DIR IDENTIFIER
+
+Makes a throwaway signing key, builds the Debian package of BUILD_DIR with
+its apt source pointed at a repository served on loopback, publishes that
+package as 1.2.0 and then 1.2.1 with scripts/apt-repository.sh, and runs apt
+with a private state folder and the very apt source and key the package
+installs: apt must take each published version as the candidate and fetch
+exactly the package that was published, and must refuse an index that was
+edited, left unsigned or signed by another key, keeping what it trusted.
+"""
+
+import functools
+import getpass
+import gzip
+import http.server
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+BUILD_DIR, IDENTIFIER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "apt-repository.sh")
+SOURCE_PATH = f"/etc/apt/sources.list.d/{IDENTIFIER}.sources"
+
+
+def run(*command, check=True, env=None, cwd=None):
+    result = subprocess.run(command, capture_output=True, text=True, env=env, cwd=cwd)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} failed ({result.returncode}):\n"
+                             f"{result.stdout}{result.stderr}")
+    return result
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+
+class GnuPG:
+    """A keyring of its own, with one secret key made for the test."""
+
+    def __init__(self, home, user_id):
+        os.makedirs(home, mode=0o700)
+        self.env = dict(os.environ, GNUPGHOME=home)
+        run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", user_id, "ed25519", "sign", "never",
+            env=self.env)
+        self.user_id = user_id
+
+    def export_public(self, path, armor):
+        result = subprocess.run(["gpg", "--batch", "--export"] + (["--armor"] if armor else []) + [self.user_id],
+                                capture_output=True, env=self.env, check=True)
+        with open(path, "wb") as f:
+            f.write(result.stdout)
+
+    def publish(self, repository, *debs):
+        env = dict(self.env, OURDIN_APT_SIGNING_KEY=self.user_id)
+        run("bash", SCRIPT, repository, *debs, env=env)
+
+    def close(self):
+        run("gpgconf", "--kill", "all", env=self.env, check=False)
+
+
+class Apt:
+    """apt-get and apt-cache with a state, cache and configuration of their
+    own: no file of the system's apt is read or written."""
+
+    def __init__(self, folder, sources_text):
+        for sub in ("state/lists/partial", "cache/archives/partial", "sources.list.d", "empty"):
+            os.makedirs(os.path.join(folder, sub))
+        open(os.path.join(folder, "status"), "w").close()
+        with open(os.path.join(folder, "sources.list.d", os.path.basename(SOURCE_PATH)), "w") as f:
+            f.write(sources_text)
+        config = {
+            # Read first: keeps the system's apt.conf and apt.conf.d (and
+            # their hooks) out.
+            "Dir::Etc::main": "/dev/null",
+            "Dir::Etc::parts": f"{folder}/empty",
+            "Dir::State": f"{folder}/state",
+            "Dir::State::status": f"{folder}/status",
+            "Dir::Cache": f"{folder}/cache",
+            "Dir::Etc::SourceList": f"{folder}/none",
+            "Dir::Etc::SourceParts": f"{folder}/sources.list.d",
+            "Dir::Etc::Trusted": f"{folder}/none",
+            "Dir::Etc::TrustedParts": f"{folder}/empty",
+            "Dir::Etc::Preferences": f"{folder}/none",
+            "Dir::Etc::PreferencesParts": f"{folder}/empty",
+            "APT::Sandbox::User": getpass.getuser(),
+            "Debug::NoLocking": "true",
+            "Acquire::http::Proxy": "DIRECT",
+            "Acquire::Languages": "none",
+            "Acquire::Retries": "0",
+        }
+        config_path = os.path.join(folder, "apt.conf")
+        with open(config_path, "w") as f:
+            f.writelines(f'{key} "{value}";\n' for key, value in config.items())
+        self.env = {k: v for k, v in os.environ.items() if not k.lower().endswith("_proxy")}
+        self.env.update(APT_CONFIG=config_path, LC_ALL="C")
+
+    def update(self):
+        result = run("apt-get", "-q", "update", check=False, env=self.env)
+        return result.returncode, result.stdout + result.stderr
+
+    def candidate(self):
+        policy = run("apt-cache", "policy", "ourdin", env=self.env).stdout
+        match = re.search(r"^\s*Candidate: (\S+)$", policy, re.M)
+        return None if match is None or match.group(1) == "(none)" else match.group(1)
+
+    def download(self, folder):
+        os.makedirs(folder)
+        run("apt-get", "-q", "download", "ourdin", env=self.env, cwd=folder)
+        return [os.path.join(folder, name) for name in os.listdir(folder)]
+
+
+class AptRepository(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.TemporaryDirectory(prefix="ourdin-apt-")
+        cls.tmp = cls.workdir.name
+        cls.addClassCleanup(cls.workdir.cleanup)
+        cls.signer = GnuPG(cls.path("gnupg"), "Ourdin test archive <archive@ourdin.invalid>")
+        cls.addClassCleanup(cls.signer.close)
+        cls.stranger = GnuPG(cls.path("gnupg-other"), "Someone else <else@ourdin.invalid>")
+        cls.addClassCleanup(cls.stranger.close)
+        key = cls.path("archive.asc")
+        cls.signer.export_public(key, armor=True)
+
+        # The loopback server serves whatever repository `serve` put in www/.
+        cls.www = cls.path("www")
+        os.makedirs(cls.www)
+        cls.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=cls.www))
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.addClassCleanup(cls.server.server_close)
+        cls.addClassCleanup(cls.server.shutdown)
+        url = f"http://127.0.0.1:{cls.server.server_port}/"
+
+        # The package as the packager makes it for that repository.
+        out = cls.path("out")
+        run("cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", out,
+            "-D", f"CPACK_OURDIN_APT_REPOSITORY_URL={url}", "-D", f"CPACK_OURDIN_APT_REPOSITORY_KEY={key}")
+        debs = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".deb")]
+        if len(debs) != 1:
+            raise AssertionError(f"expected one package, found {debs}")
+        cls.root = cls.path("root")
+        run("dpkg-deb", "-x", debs[0], cls.root)
+        with open(os.path.join(cls.root, SOURCE_PATH.lstrip("/")), encoding="utf-8") as f:
+            cls.sources_text = f.read()
+        cls.debs = {version: cls.repack(debs[0], version) for version in ("1.2.0", "1.2.1")}
+
+        # The repository after each release, and one made with another key.
+        repository = cls.path("repository")
+        cls.signer.publish(repository, cls.debs["1.2.0"])
+        cls.published = {"1.2.0": cls.snapshot(repository, "published-1.2.0")}
+        cls.signer.publish(repository, cls.debs["1.2.1"])
+        cls.published["1.2.1"] = cls.snapshot(repository, "published-1.2.1")
+        cls.stranger.publish(cls.path("stranger"), cls.debs["1.2.1"])
+        cls.strangers = cls.snapshot(cls.path("stranger"), "published-by-stranger")
+
+    @classmethod
+    def path(cls, *parts):
+        return os.path.join(cls.tmp, *parts)
+
+    @classmethod
+    def repack(cls, deb, version):
+        """The package with its version changed and nothing else."""
+        tree = cls.path(f"repack-{version}")
+        run("dpkg-deb", "-R", deb, tree)
+        control_path = os.path.join(tree, "DEBIAN", "control")
+        with open(control_path, encoding="utf-8") as f:
+            control, count = re.subn(r"(?m)^Version: .*$", f"Version: {version}", f.read())
+        assert count == 1, control
+        with open(control_path, "w", encoding="utf-8") as f:
+            f.write(control)
+        repacked = cls.path(f"ourdin_{version}.deb")
+        run("dpkg-deb", "--root-owner-group", "-Zgzip", "-z1", "-b", tree, repacked)
+        return repacked
+
+    @classmethod
+    def snapshot(cls, repository, name):
+        copy = cls.path(name)
+        shutil.copytree(os.path.join(repository, "public"), copy)
+        return copy
+
+    def serve(self, tree):
+        shutil.rmtree(self.www)
+        shutil.copytree(tree, self.www)
+
+    def apt(self, name):
+        """apt as a system with the package installed sees it: the package's
+        own apt source, its key read where the package put it."""
+        keyring = re.search(r"(?m)^Signed-By: (/usr/share/keyrings/\S+)$", self.sources_text).group(1)
+        self.assertTrue(os.path.isfile(os.path.join(self.root, keyring.lstrip("/"))), keyring)
+        sources = self.sources_text.replace(keyring, os.path.join(self.root, keyring.lstrip("/")))
+        return Apt(self.path(name), sources)
+
+    def assert_update_succeeds(self, apt):
+        status, output = apt.update()
+        self.assertEqual(status, 0, output)
+        self.assertNotRegex(output, r"(?m)^(W|E|Err):", output)
+
+    def test_apt_takes_each_published_version_and_fetches_it_unchanged(self):
+        apt = self.apt("apt-releases")
+        self.serve(self.published["1.2.0"])
+        self.assert_update_succeeds(apt)
+        self.assertEqual(apt.candidate(), "1.2.0")
+        self.serve(self.published["1.2.1"])
+        self.assert_update_succeeds(apt)
+        self.assertEqual(apt.candidate(), "1.2.1")
+        downloaded = apt.download(self.path("downloaded"))
+        self.assertEqual(len(downloaded), 1, downloaded)
+        self.assertRegex(os.path.basename(downloaded[0]), r"^ourdin_1\.2\.1_[a-z0-9]+\.deb$")
+        with open(downloaded[0], "rb") as got, open(self.debs["1.2.1"], "rb") as published:
+            self.assertEqual(got.read(), published.read())
+
+    def test_apt_refuses_an_index_it_cannot_trust(self):
+        def edit_packages(tree):
+            # An attacker's version number, the file's size unchanged.
+            for folder, _, names in os.walk(os.path.join(tree, "dists")):
+                for name in names:
+                    path = os.path.join(folder, name)
+                    if name == "Packages":
+                        with open(path, encoding="utf-8") as f:
+                            text, count = re.subn(r"(?m)^Version: 1\.2\.1$", "Version: 9.2.1", f.read())
+                        self.assertEqual(count, 1)
+                        with open(path, "w", encoding="utf-8") as f:
+                            f.write(text)
+                        with open(path, "rb") as src, open(path + ".gz", "wb") as dst:
+                            dst.write(gzip.compress(src.read()))
+
+        def strip_signatures(tree):
+            for name in ("InRelease", "Release.gpg"):
+                os.remove(os.path.join(tree, "dists", "stable", name))
+
+        cases = [
+            ("edited Packages", self.published["1.2.1"], edit_packages,
+             r"Hash Sum mismatch|File has unexpected size"),
+            ("no signature", self.published["1.2.1"], strip_signatures, r"is no longer signed"),
+            ("signed by another key", self.strangers, None, r"NO_PUBKEY"),
+        ]
+        for number, (name, tree, tamper, reason) in enumerate(cases):
+            with self.subTest(name):
+                apt = self.apt(f"apt-refuses-{number}")
+                self.serve(self.published["1.2.0"])
+                self.assert_update_succeeds(apt)
+                self.serve(tree)
+                if tamper:
+                    tamper(self.www)
+                # An error, or for a signature apt cannot check where it had a
+                # good one, a warning that the previous index is kept.
+                _, output = apt.update()
+                self.assertRegex(output, rf"(?m)^[WE]: .*({reason})")
+                # What apt trusted before is kept; nothing from the bad index.
+                self.assertEqual(apt.candidate(), "1.2.0", output)
+
+
+if __name__ == "__main__":
+    if BUILD_DIR is None:
+        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        sys.exit(2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
