@@ -469,9 +469,6 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
     }
   } else if (decision.action == update::Action::install && state.ready) {
     state.ready->automatic = decision.automatic;
-  } else if (decision.action == update::Action::ignore && state.ready && state.ready->version == found.version &&
-             decision.reason == update::Reason::turned_off) {
-    // Keep it: the policy is read again before it is run.
   }
   save_state(updates, state);
   return state.ready.has_value() && compare_precedence(state.ready->version, settings.running) > 0;
