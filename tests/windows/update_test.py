@@ -147,8 +147,9 @@ def case_apply(context, options):
 
 def case_refusals(context, options):
     """A setup one byte off its digest is deleted and never offered; a
-    manifest with a bad signature downloads nothing; policy "off" sends no
-    request at all."""
+    manifest with a bad signature, for the running version, or with a
+    replayed lower serial downloads nothing; policy "off" sends no request
+    at all."""
     update = Update(context, options)
     server = Server()
     try:
@@ -170,6 +171,17 @@ def case_refusals(context, options):
                              "window\nsleep 3000\nclose\n")
             time.sleep(2)
             check.assertNotIn("/setup.exe", server.requests, "downloaded after a bad signature")
+
+            # The running version, then a serial lower than one seen: asked
+            # for, never downloaded.
+            for version, serial in ((options.version, 5), (NEWER, 2)):
+                publish(server, options.key, setup, version=version, serial=serial)
+                server.requests.clear()
+                update.run_until(lambda: "/update.json.sig" in server.requests, "the manifest was not asked for",
+                                 "window\nsleep 3000\nclose\n")
+                time.sleep(2)
+                check.assertNotIn("/setup.exe", server.requests, f"downloaded {version} with serial {serial}")
+            check.assertEqual((update.state() or {}).get("highest_serial"), 5)
 
             context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]", '"Updates"=dword:00000000'])
             try:
