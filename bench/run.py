@@ -12,13 +12,18 @@ probe (version.json) arriving, to the hand-over request for /app/ arriving;
 then, once the application page has loaded, the PSS and RSS of the whole
 process tree. Ratios are the median of the per-round ratios.
 
+The stand-in speaks TLS 1.3 with a throwaway certificate (bench/standin.py)
+and is reached through a link of the benchmark's own (bench/link.py): on
+loopback for the figures above, then with 50 and 150 ms round trips and a
+limited bandwidth for the network figures (bench/network.py).
+
 In process: the Google Benchmark executable, repetitions randomly
 interleaved, medians of the repetitions.
 
 Exits non-zero only when something could not be measured, never on a figure.
 
   bench/run.py --paths BUILD/bench/bench_paths.json [--runs N] [--warmup N]
-               [--short] [--out FILE]
+               [--short] [--out FILE] [--rtt MS ...]
 """
 import argparse
 import json
@@ -31,8 +36,11 @@ import sys
 import tempfile
 import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
+
+import link
+import network
+import standin
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 CHROMIUM = "/usr/bin/chromium"
@@ -63,65 +71,6 @@ class Events:
                 if left <= 0:
                     return None
                 self._lock.wait(left)
-
-
-APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title>Ourdin</title></head>
-<body><h1>Atelier</h1><p>Stand-in of the online application.</p>
-<script>addEventListener("load", () => fetch("/app/loaded", {cache: "no-store"}));</script>
-</body></html>"""
-
-
-class QuietServer(ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        # A program stopped mid-request hangs up; that is no fault of the stand-in.
-        if not isinstance(sys.exc_info()[1], ConnectionError):
-            super().handle_error(request, client_address)
-
-
-def make_standin(events, launcher_dir):
-    class Handler(BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
-        def log_message(self, *args):
-            pass
-
-        def answer(self, status, body=b"", content_type="text/plain", extra=()):
-            self.send_response(status)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            for name, value in extra:
-                self.send_header(name, value)
-            self.end_headers()
-            self.wfile.write(body)
-
-        def do_GET(self):
-            arrived = time.monotonic()
-            path = urlsplit(self.path).path
-            if path == "/app/version.json":
-                events.add("probe", arrived)
-                self.answer(200, b'{"version":"1.2.1"}', "application/json",
-                            [("Access-Control-Allow-Origin", "*")])
-            elif path == "/app/":
-                events.add("app", arrived)
-                self.answer(200, APP_PAGE, "text/html; charset=utf-8")
-            elif path == "/app/loaded":
-                events.add("loaded", arrived)
-                self.answer(204)
-            elif path.startswith("/launcher/") and ".." not in path:
-                file = os.path.join(launcher_dir, path[len("/launcher/"):])
-                if os.path.isfile(file):
-                    kind = {"html": "text/html", "png": "image/png", "gif": "image/gif"}
-                    with open(file, "rb") as f:
-                        self.answer(200, f.read(), kind.get(file.rsplit(".", 1)[-1], "application/octet-stream"))
-                    return
-                self.answer(404)
-            else:
-                self.answer(404)
-
-    return Handler
 
 
 class Session:
@@ -239,17 +188,32 @@ def stop(process, tree):
     process.wait()
 
 
-def start_once(name, argv, session, events):
-    """One start of one program; its figures, or the reason it gave none."""
-    home = tempfile.mkdtemp(prefix=f"ourdin-bench-{name}-", dir=session.work)
+def program_env(session, home):
+    """A program's environment with its HOME and XDG folders in `home` (made if missing)."""
     for sub in ("data", "cache", "config", "runtime"):
-        os.makedirs(os.path.join(home, sub), mode=0o700)
-    env = {
+        os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
+    return {
         "HOME": home, "PATH": "/usr/local/bin:/usr/bin:/bin", "LANG": "C.UTF-8",
         "DISPLAY": session.display, "DBUS_SESSION_BUS_ADDRESS": session.bus,
         "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
     }
+
+
+def launch(argv, env, home):
+    with open(os.path.join(home, "output.log"), "ab") as log:
+        return subprocess.Popen(argv, env=env, cwd=home, stdout=log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+
+
+def stop_all(process):
+    stop(process, process_tree(process.pid))
+
+
+def start_once(name, argv, session, events):
+    """One start of one program; its figures, or the reason it gave none."""
+    home = tempfile.mkdtemp(prefix=f"ourdin-bench-{name}-", dir=session.work)
+    env = program_env(session, home)
     argv = [a.replace("{home}", home) for a in argv]
     log = open(os.path.join(home, "output.log"), "wb")
     started = time.monotonic()
@@ -352,6 +316,75 @@ def paired_ratio(ours, theirs, key):
     return statistics.median(ratios) if ratios else None
 
 
+def add_network_rows(table, net, offline, rtts):
+    """The network figures: the program beside its references, and each
+    engine's reference with the preconnect hints beside itself without."""
+    def count(value):
+        return f"{value:.1f}" if value is not None else "—"
+
+    def size(value):
+        return kib(value) if value is not None else "—"
+
+    for rtt in rtts:
+        ms = f"{rtt * 1000:.0f} ms"
+        runs = net[rtt]
+        for key, what in (("probe", "start → probe answered"), ("paint", "start → /app/ first contentful paint")):
+            for phase in ("cold", "warm"):
+                figure = f"{what}, {phase} profile, {ms} round trip"
+                ours = runs["Ourdin"][phase]
+                value = network.median(ours, key)
+                if value is None:
+                    table.add(figure, "not measured")
+                    continue
+                for reference in ("floor", "Chromium"):
+                    theirs = runs[reference][phase]
+                    ratio = network.paired(ours, theirs, key)
+                    reference_value = network.median(theirs, key)
+                    limit = None
+                    if rtt == 0.15 and (key == "paint" or phase == "cold"):
+                        limit = 0.85 if reference == "floor" else 1.0
+                    if limit is None or ratio is None:
+                        table.add(figure, seconds(value), reference,
+                                  seconds(reference_value) if reference_value else "—", ratio)
+                    else:
+                        sign = "<" if limit == 1.0 else "≤"
+                        table.add(figure, seconds(value), reference, seconds(reference_value), ratio,
+                                  f"{sign} {limit:.2f}×", ratio < limit if limit == 1.0 else ratio <= limit)
+                for engine in ("floor", "Chromium"):
+                    hinted = runs.get(f"{engine} + hints")
+                    if not hinted:
+                        continue
+                    ratio = network.paired(hinted[phase], runs[engine][phase], key)
+                    value_hinted = network.median(hinted[phase], key)
+                    value_plain = network.median(runs[engine][phase], key)
+                    if ratio is not None:
+                        table.add(f"{what}, {phase}, {ms}: {engine} with preconnect hints", seconds(value_hinted),
+                                  f"{engine} without", seconds(value_plain), ratio)
+        for phase in ("cold", "warm"):
+            for key, what, show in (("connections", "connections until /app/ painted", count),
+                                    ("bytes", "bytes over the link until /app/ painted", size)):
+                value = network.median(runs["Ourdin"][phase], key)
+                for reference in ("floor", "Chromium"):
+                    table.add(f"{what}, {phase}, {ms}", show(value), reference,
+                              show(network.median(runs[reference][phase], key)))
+        warm_sw = {name: sum(1 for w in runs[name]["warm"] if w.get("service_worker")) for name in runs}
+        table.add(f"warm starts served by the service worker, {ms}",
+                  f"{warm_sw['Ourdin']}/{len(runs['Ourdin']['warm'])}", "floor, Chromium",
+                  f"{warm_sw['floor']}/{len(runs['floor']['warm'])}, "
+                  f"{warm_sw['Chromium']}/{len(runs['Chromium']['warm'])}")
+    value = network.median(offline.get("Ourdin", []), "offline")
+    if value is not None:
+        table.add("start → launcher offline (no network)", seconds(value), "floor",
+                  seconds(network.median(offline["floor"], "offline") or 0),
+                  network.paired(offline["Ourdin"], offline["floor"], "offline"))
+    if offline.get("floor + hints"):
+        ratio = network.paired(offline["floor + hints"], offline["floor"], "offline")
+        if ratio is not None:
+            table.add("start → launcher offline: floor with preconnect hints",
+                      seconds(network.median(offline["floor + hints"], "offline")), "floor without",
+                      seconds(network.median(offline["floor"], "offline")), ratio, "≤ 1.05×", ratio <= 1.05)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--paths", required=True, help="bench_paths.json of the bench build")
@@ -360,7 +393,10 @@ def main():
     parser.add_argument("--short", action="store_true", help="one run each, no warm-up")
     parser.add_argument("--out", help="also write the table here")
     parser.add_argument("--windows-exe", help="the windows-release build's ourdin.exe, whose size is a line of its own")
+    parser.add_argument("--rtt", type=float, nargs="+", metavar="MS",
+                        help="round trips of the network figures (default 50 150; --short: 150)")
     args = parser.parse_args()
+    rtts = [ms / 1000 for ms in (args.rtt or ([150] if args.short else [50, 150]))]
     if args.short:
         args.runs, args.warmup = 1, 0
     if args.runs < 1 or args.warmup < 0:
@@ -372,27 +408,56 @@ def main():
     if app.hostname != "127.0.0.1" or not app.port:
         sys.exit(f"run.py: the build's application address {paths['app_url']} is not a local "
                  "stand-in address (configure with the bench preset)")
+    if app.scheme != "https" or not paths.get("test_certificate"):
+        sys.exit(f"run.py: the build's application address {paths['app_url']} is not the TLS stand-in's, "
+                 "or the build trusts no test certificate (configure with the bench preset)")
     problems = []
     events = Events()
-    server = QuietServer(("127.0.0.1", app.port), make_standin(events, paths["launcher_files"]))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    launcher_url = f"http://127.0.0.1:{app.port}/launcher/index.html"
+    # The stand-in behind the link on the application's port; the launcher's
+    # files over plain http beside it (as they would be local) for the
+    # programs that cannot load them embedded, with and without the
+    # preconnect hints the program's embedded page carries.
+    certificate, key, spki = standin.make_certificate(os.path.dirname(paths["test_certificate"]))
+    origin = f"https://127.0.0.1:{app.port}"
+    hints = f"<{origin}>; rel=preconnect, <{origin}>; rel=preconnect; crossorigin"
+    servers = [standin.serve(app.port + 1, events, certificate, key),
+               standin.serve(app.port - 1, events, launcher_dir=paths["launcher_files"]),
+               standin.serve(app.port - 2, events, launcher_dir=paths["launcher_files"], launcher_links=hints)]
+    wire = link.Link(app.port, app.port + 1)
+    servers[0].light_app_page = True  # until the network figures
+    launcher_url = f"http://127.0.0.1:{app.port - 1}/launcher/index.html"
+    hinted_launcher_url = f"http://127.0.0.1:{app.port - 2}/launcher/index.html"
 
+    def chromium(url):
+        return ([CHROMIUM, f"--app={url}", "--user-data-dir={home}/chromium",
+                 "--window-size=1280,800", "--no-first-run", "--no-default-browser-check",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-default-apps", "--disable-quic", "--password-store=basic",
+                 f"--ignore-certificate-errors-spki-list={spki}"]
+                + (["--no-sandbox"] if os.geteuid() == 0 else []))
+
+    floor = [paths["floor"], paths["launcher_files"], "--certificate", certificate, "127.0.0.1"]
     programs = [
         ("Ourdin", [paths["ourdin"]]),
-        ("floor", [paths["floor"], paths["launcher_files"]]),
-        ("Chromium", [CHROMIUM, f"--app={launcher_url}", "--user-data-dir={home}/chromium",
-                      "--window-size=1280,800", "--no-first-run", "--no-default-browser-check",
-                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                      "--disable-default-apps", "--disable-quic", "--password-store=basic"]
-         + (["--no-sandbox"] if os.geteuid() == 0 else [])),
-        ("MiniBrowser", [MINIBROWSER, "--geometry=1280x800", launcher_url]),
+        ("floor", floor),
+        ("Chromium", chromium(launcher_url)),
+        ("MiniBrowser", [MINIBROWSER, "--geometry=1280x800", "--ignore-tls-errors", launcher_url]),
     ]
+    # The network figures: the hints' own effect is measured on each engine
+    # as its reference with and without them (not in short mode).
+    network_programs = [("Ourdin", [paths["ourdin"]]), ("floor", floor), ("Chromium", chromium(launcher_url))]
+    if not args.short:
+        network_programs += [("floor + hints", floor + ["--preconnect", origin]),
+                             ("Chromium + hints", chromium(hinted_launcher_url))]
+    offline_programs = [("Ourdin", [paths["ourdin"]]), ("floor", floor)]
+    if not args.short:
+        offline_programs.append(("floor + hints", floor + ["--preconnect", origin]))
     optional = {"MiniBrowser"}
     results = {name: [] for name, _ in programs}
     skipped = {}
 
     work = tempfile.mkdtemp(prefix="ourdin-bench-")
+    began = time.monotonic()
     session = Session(paths["map_watch"], events, work)
     try:
         for name, argv in programs:
@@ -424,6 +489,15 @@ def main():
                 if not warm:
                     results[name].append(figures)
 
+        servers[0].light_app_page = False
+        net_context = {"events": events, "link": wire, "work": work, "step_timeout": STEP_TIMEOUT,
+                       "make_env": lambda home: program_env(session, home), "launch": launch, "stop": stop_all}
+        net, offline, net_problems = network.run(
+            network_programs, offline_programs, rtts, args.runs, net_context,
+            lambda line: print(f"[{time.monotonic() - began:.0f} s] {line}", file=sys.stderr))
+        problems += net_problems
+        wire.configure()
+
         in_process = run_in_process(paths["ourdin_bench"], max(args.runs, 5) if not args.short else 1, args.short)
         sizes = subprocess.run([paths["embedded_sizes"]], capture_output=True, text=True, check=True).stdout
         embedded = [(key, int(stored), int(raw)) for key, stored, raw in (l.split() for l in sizes.splitlines())]
@@ -431,7 +505,9 @@ def main():
         floor_size = stripped_size(paths["floor"], work)
     finally:
         session.close()
-        server.shutdown()
+        for server in servers:
+            server.shutdown()
+        wire.close()
         shutil.rmtree(work, ignore_errors=True)
 
     table = Table()
@@ -468,6 +544,7 @@ def main():
                 sign = "<" if limit == 1.0 else "≤"
                 table.add(figure, show(value), reference, show(reference_value), ratio,
                           f"{sign} {limit:.2f}×", ratio is not None and (ratio < limit if limit == 1.0 else ratio <= limit))
+    add_network_rows(table, net, offline, rtts)
     processes = median_of("Ourdin", "processes")
     if processes is not None:
         table.add("processes in the tree", f"{processes:.0f}", "floor", f"{median_of('floor', 'processes') or 0:.0f}")

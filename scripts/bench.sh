@@ -7,7 +7,8 @@
 #
 #   scripts/bench.sh            5 interleaved runs after a warm-up
 #   scripts/bench.sh --runs 9   more runs
-#   scripts/bench.sh --short    one run of each, no warm-up (CI)
+#   scripts/bench.sh --short    one run of each, no warm-up, network at 150 ms only (CI)
+#   scripts/bench.sh --rtt 50   the network figures at other round trips (ms)
 #
 # Exits non-zero only when something could not be measured.
 set -euo pipefail

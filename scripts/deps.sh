@@ -20,7 +20,7 @@ test_packages=(
 )
 
 bench_packages=(
-  libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3
+  libbenchmark-dev libx11-dev xvfb dbus dbus-x11 chromium binutils python3 openssl
 )
 
 fuzz_packages=(

@@ -5,10 +5,12 @@
 #include <glib-unix.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
+#include "cadre/site_origin.hpp"
 #include "startup_id.hpp"
 #include "storage.hpp"
 #include "window_close.hpp"
@@ -62,6 +64,17 @@ void set_default_icon(const Context& context) {
   }
 }
 
+void trust_test_certificate(WebKitWebContext* web_context, const std::string& host, const std::string& file) {
+  GError* error = nullptr;
+  auto certificate = gtk::GObjectPtr<GTlsCertificate>::adopt(g_tls_certificate_new_from_file(file.c_str(), &error));
+  if (!certificate) {
+    std::fprintf(stderr, "cadre: the test certificate %s is not used: %s\n", file.c_str(), error->message);
+    g_error_free(error);
+    return;
+  }
+  webkit_web_context_allow_tls_certificate_for_host(web_context, certificate.get(), host.c_str());
+}
+
 gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const WebStorage& storage) {
   // The profile (cookies, storage, service workers) lives in the per-user
   // folders named after the identifier and survives restarts.
@@ -81,6 +94,14 @@ gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const
   auto web_context = gtk::GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(manager.get()));
   gtk::register_embedded_scheme(web_context.get(), context);
+  // The launcher's first request goes there: its name is looked up while
+  // the engine starts. (WebKitGTK opens the connections themselves on the
+  // preconnect hints of the launcher page's response; it has no call for it.)
+  for (const std::string& origin : context.preconnect_origins) {
+    if (std::optional<SiteOrigin> site = site_origin_of(std::string_view(origin))) {
+      webkit_web_context_prefetch_dns(web_context.get(), site->host.c_str());
+    }
+  }
   return web_context;
 }
 
@@ -107,11 +128,22 @@ void on_activate(GApplication*, gpointer user_data) {
 // The end of the session (SIGTERM, SIGHUP) or Ctrl+C in a terminal closes
 // the windows as the user would, asking the page and the user first, so that
 // no work is lost unasked; the web view writes out its profile and the
-// program ends with status 0 once the last window has gone.
+// program ends with status 0 once the last window has gone. A signal that
+// comes while that close is still under way (a question up, say: logind
+// follows its SIGTERM with a SIGHUP at once, and a user presses Ctrl+C
+// twice) no longer waits for anyone: the windows end at once, their running
+// downloads cancelled so that what they claimed goes.
 gboolean on_terminate(gpointer user_data) {
   auto& impl = *static_cast<App::Impl*>(user_data);
   const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
-  for (GtkWindow* window : windows) gtk::request_close(window);
+  for (GtkWindow* window : windows) {
+    if (impl.signalled && gtk::close_under_way(window)) {
+      gtk::end_now(window);
+    } else {
+      gtk::request_close(window);
+    }
+  }
+  impl.signalled = true;
   if (windows.empty()) g_application_quit(impl.application.get());
   return G_SOURCE_CONTINUE;
 }
@@ -140,9 +172,24 @@ Result<App> AppBuilder::build(Context context) {
     g_error_free(error);
     impl->application = gtk::new_application(app_id, G_APPLICATION_NON_UNIQUE, startup_id);
   }
-  impl->web_context = make_web_context(impl->context, impl->web_storage);
+  impl->test_certificate_host = test_certificate_host_;
+  impl->test_certificate_file = test_certificate_file_;
   return App(std::move(impl));
 }
+
+namespace gtk {
+
+WebKitWebContext* web_context_of(App::Impl& app) {
+  if (!app.web_context) {
+    app.web_context = make_web_context(app.context, app.web_storage);
+    if (!app.test_certificate_file.empty()) {
+      trust_test_certificate(app.web_context.get(), app.test_certificate_host, app.test_certificate_file);
+    }
+  }
+  return app.web_context.get();
+}
+
+}  // namespace gtk
 
 void run(App app) {
   GApplication* application = app.impl().application.get();

@@ -23,13 +23,19 @@ struct App::Impl {
   SetupHook setup_hook;
   WebStorage web_storage;
   bool set_up = false;
+  bool signalled = false;  // a signal has asked the windows to close
   // A plain GApplication: it gives the one-instance-per-identifier rule on
   // the session bus. A GtkApplication would also set up session-manager and
   // desktop-portal proxies before the first window, starting the portal
   // service when it is not running yet (over half a second here), for
   // features this shell does not use.
   gtk::GObjectPtr<GApplication> application;
+  // Made with the first window, once that window is on screen: creating it
+  // is the engine's own slow start, which need not hold the window back.
+  // Use gtk::web_context_of().
   gtk::GObjectPtr<WebKitWebContext> web_context;
+  std::string test_certificate_host;
+  std::string test_certificate_file;
   // Answers the pages of every web view; refers to `context` above.
   bridge::Hub hub{context, embedded_origin, user_folder};
   std::set<std::string, std::less<>> window_labels;
@@ -50,6 +56,9 @@ namespace gtk {
 // The data key, on a web view, of the text of its stopped page (a
 // std::string owned by the view's window), which the scheme serves.
 inline constexpr const char* stopped_page_key = "cadre-stopped-page";
+
+// The web views' shared context and profile, made on first use.
+WebKitWebContext* web_context_of(App::Impl& app);
 
 // Registers the embedded-files scheme on `context`.
 void register_embedded_scheme(WebKitWebContext* context, const Context& app_context);

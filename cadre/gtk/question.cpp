@@ -11,7 +11,7 @@ std::string mnemonic_label(const std::string& text) {
   return label;
 }
 
-void ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered) {
+GtkWidget* ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(parent));
@@ -31,6 +31,7 @@ void ask(GtkWindow* parent, const Question& question, std::function<void(bool pr
                    callback);
   gtk_widget_show_all(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
+  return dialog;
 }
 
 }  // namespace cadre::gtk

@@ -16,9 +16,10 @@ enum : int { answer_keep = 1, answer_proceed = 2 };
 // that letter); underscores of its own are kept as text.
 std::string mnemonic_label(const std::string& text);
 
-// Shows `question` over `parent` and returns at once; `answered` gets true
-// for the proceed answer, false for the keep answer, Escape or the close
-// box. Nothing is called when the parent goes first.
-void ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered);
+// Shows `question` over `parent` and returns its dialog at once; `answered`
+// gets true for the proceed answer, false for the keep answer, Escape or the
+// close box. Nothing is called when the parent goes first, or when the
+// dialog is destroyed unanswered (a question that no longer applies).
+GtkWidget* ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered);
 
 }  // namespace cadre::gtk

@@ -44,6 +44,11 @@ Response stopped_page_response(const std::string& page) {
   return response;
 }
 
+struct Served {
+  EmbeddedFiles files;
+  std::vector<std::string> preconnect_origins;
+};
+
 void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
   if (!allowed(request)) {
     GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED,
@@ -51,11 +56,16 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  const auto& files = *static_cast<const EmbeddedFiles*>(user_data);
+  const auto& served = *static_cast<const Served*>(user_data);
   const gchar* uri = webkit_uri_scheme_request_get_uri(request);
   const std::string* stopped_page = requested_stopped_page(request);
-  Response response = stopped_page ? stopped_page_response(*stopped_page)
-                                   : serve_embedded(files, uri ? uri : "", embedded_origin);
+  Response response;
+  if (stopped_page) {
+    response = stopped_page_response(*stopped_page);
+  } else {
+    response = serve_embedded(served.files, uri ? uri : "", embedded_origin);
+    add_preconnect_links(response, served.preconnect_origins);
+  }
 
   // The stream owns a copy of the body for as long as WebKit reads it.
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
@@ -80,10 +90,9 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
 }  // namespace
 
 void register_embedded_scheme(WebKitWebContext* context, const Context& app_context) {
-  auto* files = new EmbeddedFiles(app_context.assets);
-  webkit_web_context_register_uri_scheme(
-      context, embedded_scheme, serve_request, files,
-      [](gpointer p) { delete static_cast<EmbeddedFiles*>(p); });
+  auto* served = new Served{app_context.assets, app_context.preconnect_origins};
+  webkit_web_context_register_uri_scheme(context, embedded_scheme, serve_request, served,
+                                         [](gpointer p) { delete static_cast<Served*>(p); });
 }
 
 }  // namespace cadre::gtk

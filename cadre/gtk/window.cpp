@@ -1,13 +1,19 @@
 // A top-level window whose whole client area is one web view, with the
 // web view's navigation, new-window and download notifications routed to
 // the hooks given to the builder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "app_impl.hpp"
 #include "bridge.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/stopped_page.hpp"
+#include "download_end.hpp"
 #include "download_notifier.hpp"
 #include "cadre/window.hpp"
 #include "info_area.hpp"
@@ -164,11 +170,17 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
 
 // --- downloads --------------------------------------------------------------
 
+// WebKit writes a download under its destination's name with this suffix and
+// renames it when complete; an existing file of that name it moves aside.
+constexpr const char* partial_download_suffix = ".wkdownload";
+
 struct DownloadState {
   SharedHooks hooks;
   std::string label;
   bool failed = false;
   bool requested = false;  // the hook let the download go on (and may hold a reservation)
+  bool reported = false;   // the hook has heard of its end
+  bool closing = false;    // cancelled because its window closes: no notice
   std::optional<std::filesystem::path> destination{};  // as handed to WebKit
 };
 
@@ -190,6 +202,60 @@ Url download_url(WebKitDownload* download) {
   return Url{"", text, std::nullopt};
 }
 
+// The path WebKit would pick by itself: the suggested name in the XDG
+// Downloads folder, or in the home folder without one.
+std::filesystem::path proposed_destination(const gchar* suggested_filename) {
+  std::filesystem::path proposal(suggested_filename ? suggested_filename : "");
+  if (proposal.is_absolute()) return proposal;
+  const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  return std::filesystem::path(folder && *folder ? folder : g_get_home_dir()) / proposal;
+}
+
+// Claims `path` for a download with an empty file created exclusively
+// (never through a link); false when anything is there, its partial file
+// included, or the file cannot be created.
+bool claim_destination(const std::filesystem::path& path) {
+  std::filesystem::path partial = path;
+  partial += partial_download_suffix;
+  std::error_code error;
+  if (std::filesystem::symlink_status(partial, error).type() != std::filesystem::file_type::not_found) return false;
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  ::close(file);
+  return true;
+}
+
+// The user hears of a download that is refused before it starts as of one
+// that failed: the export they asked for did not happen.
+void notify_refused(WebKitWebView* view, const std::filesystem::path& proposal) {
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier) window->notifier->ended(false, proposal.filename().string(), std::nullopt);
+}
+
+// The download's end, told to its hook once, and to the user unless the
+// window's close cancelled it.
+void report_end(WebKitDownload* download, DownloadState& state) {
+  if (!state.requested || state.reported) return;
+  state.reported = true;
+  // Failed or not, the end names its destination: the hook releases that
+  // name and no other.
+  DownloadFinished finished{download_url(download), state.destination, !state.failed};
+  DownloadEvent event = std::move(finished);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  Webview webview(view);
+  state.hooks->download(webview, event);
+  // Told only while the window is there: a download cancelled because the
+  // window closed is no news.
+  WindowState* window = view ? state_of(view) : nullptr;
+  if (window && window->notifier && !state.closing) {
+    const std::optional<std::filesystem::path>& destination = state.destination;
+    std::string name = destination ? destination->filename().string() : std::string();
+    std::optional<std::filesystem::path> written;
+    if (destination && !state.failed) written = destination;
+    window->notifier->ended(!state.failed, std::move(name), std::move(written));
+  }
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
   DownloadState* state = state_of(download);
   WebKitWebView* view = webkit_download_get_web_view(download);
@@ -197,28 +263,48 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
     webkit_download_cancel(download);
     return TRUE;
   }
-  std::filesystem::path proposal(suggested_filename ? suggested_filename : "");
-  if (!proposal.is_absolute()) {
-    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    proposal = std::filesystem::path(folder ? folder : g_get_home_dir()) / proposal;
-  }
+  const std::filesystem::path proposal = proposed_destination(suggested_filename);
   DownloadEvent event = DownloadRequested{download_url(download), proposal};
   Webview webview(view);
   if (!state->hooks->download(webview, event)) {
     // Refused: it never started, so the hook hears no end of it either.
+    notify_refused(view, proposal);
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  auto& requested = std::get<DownloadRequested>(event);
+  std::filesystem::path destination = requested.destination;
+  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
+  // WebKit creates the destination exclusively unless overwriting is
+  // allowed, and when that fails its clean-up deletes whatever is at the
+  // path: it is only ever handed an empty file of our own, which it may
+  // write over. A destination the hook did not claim is claimed here.
+  if (!requested.placeholder && !claim_destination(destination)) {
+    state->requested = true;
+    state->failed = true;
+    report_end(download, *state);  // the hook frees whatever it reserved, with no path of its own
+    notify_refused(view, destination);
     webkit_download_cancel(download);
     return TRUE;
   }
   state->requested = true;
-  auto& requested = std::get<DownloadRequested>(event);
-  std::filesystem::path destination = requested.destination;
-  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
-  // WebKit creates the destination itself at once, exclusively unless
-  // overwriting is allowed (and deletes it when the download fails): the
-  // hook's own empty placeholder must be allowed to go, anything else not.
-  webkit_download_set_allow_overwrite(download, requested.placeholder ? TRUE : FALSE);
+  webkit_download_set_allow_overwrite(download, TRUE);
   webkit_download_set_destination(download, destination.c_str());
   state->destination = destination;
+  return TRUE;
+}
+
+// A download no hook decides on still never writes over what is there.
+gboolean on_decide_unhooked_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
+  std::string name = suggested_filename ? suggested_filename : "";
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path destination = proposed_destination(name.c_str());
+  if (name.empty() || !claim_destination(destination)) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, destination.c_str());
   return TRUE;
 }
 
@@ -227,32 +313,17 @@ void on_download_failed(WebKitDownload* download, GError*, gpointer) {
 }
 
 void on_download_finished(WebKitDownload* download, gpointer) {
-  DownloadState* state = state_of(download);
-  if (!state || !state->requested) return;
-  // Failed or not, the end names its destination: the hook releases that
-  // name and no other.
-  DownloadFinished finished{download_url(download), state->destination, !state->failed};
-  DownloadEvent event = std::move(finished);
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  Webview webview(view);
-  state->hooks->download(webview, event);
-  // Told only while the window is there: a download cancelled because the
-  // window closed is no news.
-  WindowState* window = view ? state_of(view) : nullptr;
-  if (window && window->notifier) {
-    const std::optional<std::filesystem::path>& destination = state->destination;
-    std::string name = destination ? destination->filename().string() : std::string();
-    std::optional<std::filesystem::path> written;
-    if (destination && !state->failed) written = destination;
-    window->notifier->ended(!state->failed, std::move(name), std::move(written));
-  }
+  if (DownloadState* state = state_of(download)) report_end(download, *state);
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   WindowState* window = view ? state_of(view) : nullptr;
   if (view) gtk::track_download(view, download);
-  if (!window || !window->hooks->download) return;  // WebKit's default behaviour
+  if (!window || !window->hooks->download) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_unhooked_destination), nullptr);
+    return;
+  }
   auto* state = new DownloadState{window->hooks, window->label};
   g_object_set_data_full(G_OBJECT(download), download_state_key, state,
                          [](gpointer p) { delete static_cast<DownloadState*>(p); });
@@ -269,14 +340,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 // so that later pages without a background of their own look as in a browser.
 void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer);
 
-void set_first_paint_background(GtkWidget* window, WebKitWebView* view, Rgb color) {
-  const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
+void set_window_background(GtkWidget* window, Rgb color) {
   char css[64];
   g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", color.red, color.green, color.blue);
   auto provider = gtk::GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void set_first_paint_background(WebKitWebView* view, Rgb color) {
+  const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &rgba);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
 }
@@ -290,7 +364,7 @@ void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer)
 
 void connect_downloads_once(App::Impl& app) {
   const char* const key = "cadre-downloads-connected";
-  GObject* context = G_OBJECT(app.web_context.get());
+  GObject* context = G_OBJECT(gtk::web_context_of(app));
   if (g_object_get_data(context, key)) return;
   g_object_set_data(context, key, GINT_TO_POINTER(1));
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
@@ -298,12 +372,28 @@ void connect_downloads_once(App::Impl& app) {
 
 }  // namespace
 
+namespace gtk {
+
+void cancel_download_at_close(WebKitDownload* download) {
+  if (DownloadState* state = state_of(download)) state->closing = true;
+  webkit_download_cancel(download);
+}
+
+void abandon_download(WebKitDownload* download) {
+  DownloadState* state = state_of(download);
+  if (!state) return;
+  state->closing = true;
+  state->failed = true;
+  report_end(download, *state);
+}
+
+}  // namespace gtk
+
 Result<void> WindowBuilder::build() {
   App::Impl& app = app_.impl();
   if (app.window_labels.contains(options_.label)) {
     return Error{"a window with label \"" + options_.label + "\" already exists"};
   }
-  connect_downloads_once(app);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   // The application runs while any of its windows is open.
@@ -325,9 +415,17 @@ Result<void> WindowBuilder::build() {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
   if (options_.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  // The window goes on screen now, in its background colour, and the web
+  // view comes into it: making the engine's context (the first window's
+  // job) is the slowest part of the program's start and need not hold the
+  // window back. The flush sends the map request before that work begins.
+  if (options_.background) set_window_background(window, *options_.background);
+  gtk_widget_show(window);
+  gdk_display_flush(gtk_widget_get_display(window));
+  connect_downloads_once(app);
 
   auto content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", gtk::web_context_of(app),
                                             "user-content-manager", content.get(), nullptr));
   std::string first_page = std::string(embedded_origin) + "/" + options_.first_page;
   auto* state = new WindowState{
@@ -350,7 +448,7 @@ Result<void> WindowBuilder::build() {
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);
-  if (options_.permission_texts) gtk::install_permission_prompts(app.web_context.get(), view, *options_.permission_texts);
+  if (options_.permission_texts) gtk::install_permission_prompts(gtk::web_context_of(app), view, *options_.permission_texts);
 
   app.window_labels.insert(options_.label);
   struct LabelRelease {
@@ -364,12 +462,15 @@ Result<void> WindowBuilder::build() {
                            delete release;
                          });
 
-  if (options_.background) set_first_paint_background(window, view, *options_.background);
+  if (options_.background) set_first_paint_background(view, *options_.background);
   gtk_container_add(GTK_CONTAINER(window),
                     gtk::wrap_in_info_area(view, gtk::with_unresponsive_bar(view, options_.questions.page_unresponsive)));
   gtk::install_close_flow(GTK_WINDOW(window), view, options_.questions);
   webkit_web_view_load_uri(view, first_page.c_str());
   gtk_widget_show_all(window);
+  // Shown before it had content, the window chose no focus of its own: the
+  // keyboard goes to the page, as it would have.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_window_present(GTK_WINDOW(window));
   return {};
 }

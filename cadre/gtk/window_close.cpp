@@ -1,8 +1,11 @@
 #include "window_close.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "cadre/close_flow.hpp"
+#include "download_end.hpp"
 #include "gobject_ptr.hpp"
 #include "question.hpp"
 
@@ -14,8 +17,25 @@ const char* const close_state_key = "cadre-close-state";
 // WebKit waits 50 ms for the page to take up the close; past that it
 // reports "close" as if the page had agreed, although its `beforeunload`
 // may still be running (and may still ask to stay). A "close" that late is
-// taken as no answer yet: the flow's own bound decides.
+// taken as no answer yet: a script run after it waits for the handler to
+// finish, and if the page has not asked to stay by then, it has no
+// objection. Only a page that never finishes waits out the flow's bound.
 constexpr auto engine_close_wait = std::chrono::milliseconds(40);
+constexpr const char* probe_world = "cadre-close";
+
+// Downloads cancelled when the window goes get this long to report their
+// end (their hook then removes what they claimed) before the window goes
+// without them.
+constexpr guint cancelled_downloads_wait_ms = 2000;
+
+// The downloads of one window that are still running; shared with each
+// download, which may outlive the window.
+struct RunningDownloads {
+  std::vector<GObjectPtr<WebKitDownload>> downloads;
+  GtkWindow* window = nullptr;  // none once the window's close flow is gone
+};
+
+void on_downloads_changed(GtkWindow* window);
 
 struct CloseState {
   GtkWindow* window = nullptr;
@@ -25,14 +45,26 @@ struct CloseState {
   CloseFlow flow;
   guint timer = 0;
   CloseFlow::Clock::time_point page_asked_at{};
+  // Tells one asking of the page from the next, for the script that
+  // follows a late "close".
+  unsigned page_round = 0;
+  bool probing = false;
   // The page's own question, held while the user answers it.
   WebKitScriptDialog* page_dialog = nullptr;
-  // Downloads of this window still running; shared with each download,
-  // which may outlive the window.
-  std::shared_ptr<int> downloads = std::make_shared<int>(0);
+  // The question of ours that is up, if any (cleared when it goes).
+  GtkWidget* question = nullptr;
+  std::shared_ptr<RunningDownloads> running = std::make_shared<RunningDownloads>();
+  // Set once the window is ending and waits for its cancelled downloads,
+  // and once it goes.
+  guint ending_timer = 0;
+  bool ending = false;
+  bool ended = false;
 
   ~CloseState() {
     if (timer) g_source_remove(timer);
+    if (ending_timer) g_source_remove(ending_timer);
+    running->window = nullptr;
+    dismiss_question();
     answer_page(false);
   }
 
@@ -43,6 +75,21 @@ struct CloseState {
     webkit_script_dialog_close(page_dialog);
     webkit_script_dialog_unref(page_dialog);
     page_dialog = nullptr;
+  }
+
+  void show_question(GtkWidget* dialog) {
+    dismiss_question();
+    question = dialog;
+    g_object_add_weak_pointer(G_OBJECT(question), reinterpret_cast<gpointer*>(&question));
+  }
+
+  // Takes away a question that no longer applies, unanswered.
+  void dismiss_question() {
+    if (!question) return;
+    GtkWidget* dialog = question;
+    g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&question));
+    question = nullptr;
+    gtk_widget_destroy(dialog);
   }
 };
 
@@ -70,18 +117,56 @@ void destroy_soon(GtkWindow* window) {
       g_object_ref(window));
 }
 
+// The window goes now; a download that has not reported its end yet is
+// reported ended here, so that its hook still cleans up after it.
+void end_window(CloseState& state) {
+  if (state.ended) return;
+  state.ended = true;
+  if (state.ending_timer) g_source_remove(state.ending_timer);
+  state.ending_timer = 0;
+  const std::vector<GObjectPtr<WebKitDownload>> left = std::move(state.running->downloads);
+  state.running->downloads.clear();
+  for (const auto& download : left) abandon_download(download.get());
+  destroy_soon(state.window);
+}
+
+gboolean on_cancelled_downloads_late(gpointer data) {
+  auto& state = *static_cast<CloseState*>(data);
+  state.ending_timer = 0;
+  end_window(state);
+  return G_SOURCE_REMOVE;
+}
+
+// Cancels what still runs and ends the window once every download has
+// reported its end, or after a short wait.
+void begin_ending(CloseState& state) {
+  state.ending = true;
+  if (state.running->downloads.empty()) {
+    end_window(state);
+    return;
+  }
+  // Cancelling may report an end at once, which edits the list.
+  const std::vector<GObjectPtr<WebKitDownload>> running = state.running->downloads;
+  for (const auto& download : running) cancel_download_at_close(download.get());
+  if (!state.ending_timer && !state.running->downloads.empty()) {
+    state.ending_timer = g_timeout_add(cancelled_downloads_wait_ms, on_cancelled_downloads_late, &state);
+  }
+}
+
 void carry_out(CloseState& state, CloseAction action) {
   switch (action) {
     case CloseAction::nothing:
       break;
     case CloseAction::ask_download:
-      ask(state.window, state.download_running, [window = state.window](bool leave) {
+      state.show_question(ask(state.window, state.download_running, [window = state.window](bool leave) {
         if (CloseState* alive = state_of(G_OBJECT(window))) {
           carry_out(*alive, alive->flow.download_answered(CloseFlow::Clock::now(), leave));
         }
-      });
+      }));
       break;
     case CloseAction::ask_page: {
+      // The download question, when its downloads ended meanwhile.
+      state.dismiss_question();
       const auto left = *state.flow.deadline() - CloseFlow::Clock::now();
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
       if (state.timer) g_source_remove(state.timer);
@@ -89,38 +174,66 @@ void carry_out(CloseState& state, CloseAction action) {
       // Runs `beforeunload`: "close" follows when the page lets itself be
       // left, "script-dialog" when it asks to stay.
       state.page_asked_at = CloseFlow::Clock::now();
+      ++state.page_round;
+      state.probing = false;
       webkit_web_view_try_close(state.view);
       break;
     }
     case CloseAction::ask_user_to_leave:
-      ask(state.window, state.leave_page, [window = state.window](bool leave) {
+      state.show_question(ask(state.window, state.leave_page, [window = state.window](bool leave) {
         if (CloseState* alive = state_of(G_OBJECT(window))) {
           alive->answer_page(leave);
           carry_out(*alive, alive->flow.user_answered(leave));
         }
-      });
+      }));
       break;
     case CloseAction::close:
       if (state.timer) g_source_remove(state.timer);
       state.timer = 0;
+      state.dismiss_question();
       state.answer_page(true);
-      destroy_soon(state.window);
+      begin_ending(state);
       break;
   }
 }
 
 gboolean on_delete_event(GtkWidget* window, GdkEvent*, gpointer) {
   if (CloseState* state = state_of(G_OBJECT(window))) {
-    carry_out(*state, state->flow.close_requested(CloseFlow::Clock::now(), *state->downloads > 0));
+    carry_out(*state, state->flow.close_requested(CloseFlow::Clock::now(), !state->running->downloads.empty()));
   }
   return TRUE;  // the flow decides when the window goes
 }
 
-void on_view_close(WebKitWebView*, gpointer data) {
+struct Probe {
+  GtkWindow* window;  // holds a reference
+  unsigned round;
+};
+
+void on_probe_done(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
+  // Its value, or its failure (the page went, say), matters not: that it
+  // came back means `beforeunload` is over.
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  CloseState* state = state_of(G_OBJECT(probe->window));
+  if (state && state->page_round == probe->round && state->flow.stage() == CloseFlow::Stage::asking_page) {
+    carry_out(*state, state->flow.page_allowed());
+  }
+  g_object_unref(probe->window);
+}
+
+void on_view_close(WebKitWebView* view, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
   if (!state) return;
   if (state->flow.stage() == CloseFlow::Stage::asking_page &&
       CloseFlow::Clock::now() - state->page_asked_at >= engine_close_wait) {
+    if (state->probing) return;
+    state->probing = true;
+    auto* probe = new Probe{GTK_WINDOW(g_object_ref(state->window)), state->page_round};
+    webkit_web_view_evaluate_javascript(view, "0", -1, probe_world, nullptr, nullptr, on_probe_done, probe);
     return;
   }
   carry_out(*state, state->flow.page_allowed());
@@ -140,6 +253,16 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   return TRUE;
 }
 
+void on_downloads_changed(GtkWindow* window) {
+  CloseState* state = state_of(G_OBJECT(window));
+  if (!state || !state->running->downloads.empty()) return;
+  if (state->ending) {
+    end_window(*state);
+    return;
+  }
+  carry_out(*state, state->flow.downloads_finished(CloseFlow::Clock::now()));
+}
+
 }  // namespace
 
 void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQuestions& questions) {
@@ -148,6 +271,7 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
   state->view = view;
   state->leave_page = questions.leave_page;
   state->download_running = questions.download_running;
+  state->running->window = window;
   g_object_set_data_full(G_OBJECT(window), close_state_key, state,
                          [](gpointer p) { delete static_cast<CloseState*>(p); });
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
@@ -157,7 +281,20 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
 
 void request_close(GtkWindow* window) {
   if (CloseState* state = state_of(G_OBJECT(window))) {
-    carry_out(*state, state->flow.close_requested(CloseFlow::Clock::now(), *state->downloads > 0));
+    carry_out(*state, state->flow.close_requested(CloseFlow::Clock::now(), !state->running->downloads.empty()));
+  } else {
+    gtk_widget_destroy(GTK_WIDGET(window));
+  }
+}
+
+bool close_under_way(GtkWindow* window) {
+  const CloseState* state = state_of(G_OBJECT(window));
+  return state && state->flow.stage() != CloseFlow::Stage::open;
+}
+
+void end_now(GtkWindow* window) {
+  if (CloseState* state = state_of(G_OBJECT(window))) {
+    carry_out(*state, state->flow.end_now());
   } else {
     gtk_widget_destroy(GTK_WIDGET(window));
   }
@@ -167,14 +304,16 @@ void track_download(WebKitWebView* view, WebKitDownload* download) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   CloseState* state = GTK_IS_WINDOW(top) ? state_of(G_OBJECT(top)) : nullptr;
   if (!state) return;
-  auto* running = new std::shared_ptr<int>(state->downloads);
-  ++**running;
-  g_signal_connect_data(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
-                          auto& count = *static_cast<std::shared_ptr<int>*>(data);
-                          if (count && *count > 0) --*count;
-                          count.reset();  // counted once
+  state->running->downloads.push_back(GObjectPtr<WebKitDownload>::retain(download));
+  auto* running = new std::shared_ptr<RunningDownloads>(state->running);
+  g_signal_connect_data(download, "finished", G_CALLBACK(+[](WebKitDownload* self, gpointer data) {
+                          auto& shared = *static_cast<std::shared_ptr<RunningDownloads>*>(data);
+                          if (!shared) return;
+                          const std::shared_ptr<RunningDownloads> downloads = std::move(shared);  // counted once
+                          std::erase_if(downloads->downloads, [&](const auto& d) { return d.get() == self; });
+                          if (downloads->window) on_downloads_changed(downloads->window);
                         }),
-                        running, [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<int>*>(data); },
+                        running, [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<RunningDownloads>*>(data); },
                         static_cast<GConnectFlags>(0));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A window's close as the user asks for it (close box, Alt+F4, the window
 // manager, the end of the session): a running download and the page's
-// `beforeunload` are asked first, as `cadre::CloseFlow` decides.
+// `beforeunload` are asked first, as `cadre::CloseFlow` decides. Downloads
+// still running when the window goes are cancelled first, so that nothing
+// they claimed or half wrote stays behind.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,7 +18,17 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
 // is destroyed.
 void request_close(GtkWindow* window);
 
-// Counts `download` of `view`'s window as running until it ends.
+// True while a close of `window` is under way: a question is up, the page
+// is being asked, or the window is ending.
+bool close_under_way(GtkWindow* window);
+
+// Ends `window` without asking anyone: a question that is up goes, the
+// page is left, and the running downloads are cancelled (their hook hears
+// of each as failed) before the window goes.
+void end_now(GtkWindow* window);
+
+// Counts `download` of `view`'s window as running until it ends; a close
+// that goes ahead cancels it first.
 void track_download(WebKitWebView* view, WebKitDownload* download);
 
 }  // namespace cadre::gtk

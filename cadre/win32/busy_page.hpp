@@ -3,7 +3,11 @@
 // asked, without blocking the window, once it has stayed silent for a while
 // (`cadre::UnresponsivePolicy`); the page is reloaded only on their answer.
 // The runtime has no "responsive again" report: a probe script that
-// completes shows that the page answers again, and the question goes.
+// completes shows that the page answers again, and the question goes. A
+// probe may also never complete (the page it was sent to went): one that has
+// been out for as long as the question's threshold is not waited for, and
+// the user's "wait" always sends a fresh one, so a lost probe cannot keep
+// the question coming back.
 #include <windows.h>
 
 #include <functional>
@@ -34,6 +38,8 @@ class BusyPage {
 
  private:
   void carry_out(UnresponsiveAction action);
+  // Sends a probe unless one is out and still recent.
+  void probe(bool fresh);
 
   HWND window_;
   Question question_text_;
@@ -41,6 +47,7 @@ class BusyPage {
   UnresponsivePolicy policy_;
   OneShotTimer due_;
   bool probing_ = false;
+  UnresponsivePolicy::Clock::time_point probe_sent_{};
   std::unique_ptr<QuestionWindow> question_;
 };
 

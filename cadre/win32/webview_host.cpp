@@ -150,9 +150,13 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
-  Response response = uri == stopped_page_address()
-                          ? stopped_page_response(state)
-                          : serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+  Response response;
+  if (uri == stopped_page_address()) {
+    response = stopped_page_response(state);
+  } else {
+    response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
+    add_preconnect_links(response, state.app->context.preconnect_origins);
+  }
   ComPtr<IStream> body = ComPtr<IStream>::adopt(
       ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   std::optional<std::wstring> headers = to_wide(header_block(response));
@@ -256,6 +260,7 @@ void download_state_changed(State& state, ICoreWebView2DownloadOperation* operat
     if (ended.success && !target.empty()) written = target;
     state.notifier->ended(ended.success, std::move(name), std::move(written));
   }
+  if (state.closing && state.downloads.empty()) state.closing->download_ended();
 }
 
 void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
@@ -611,6 +616,27 @@ void fit(State& state) {
   state.controller->put_Bounds(client);
 }
 
+// Ends the downloads still running, as failed: the runtime is told to
+// cancel each (left running, its partial file stays behind when the browser
+// process ends) and the hook frees each one's name, which removes its
+// placeholder.
+void end_running_downloads(State& state, bool notify) {
+  auto running = std::move(state.downloads);
+  state.downloads.clear();
+  for (auto& [key, download] : running) {
+    // Unregistered first: the runtime may report the cancellation at once.
+    download.operation->remove_StateChanged(download.token);
+    download.operation->Cancel();
+    if (!state.download) continue;
+    std::string name = utf16_to_utf8(to_u16(download.destination.filename().wstring())).value_or("");
+    // Failed, by its own destination: the hook frees that name only.
+    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
+    Webview webview(state.window);
+    state.download(webview, event);
+    if (notify && state.notifier) state.notifier->ended(false, std::move(name), std::nullopt);
+  }
+}
+
 // Lets go of a web view whose browser process has gone: its handlers, the
 // page bridge, the controller. Downloads under way are lost with it, and
 // the download hook hears so; new-window requests still waiting get no
@@ -621,18 +647,7 @@ void detach(State& state) {
     state.queued.pop_front();
     work(true);
   }
-  auto downloads = std::move(state.downloads);
-  state.downloads.clear();
-  for (auto& [key, download] : downloads) {
-    download.operation->remove_StateChanged(download.token);
-    if (!state.download) continue;
-    std::string name = utf16_to_utf8(to_u16(download.destination.filename().wstring())).value_or("");
-    // Failed, by its own destination: the hook frees that name only.
-    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
-    Webview webview(state.window);
-    state.download(webview, event);
-    if (state.notifier) state.notifier->ended(false, std::move(name), std::nullopt);
-  }
+  end_running_downloads(state, true);
   for (auto& remove : state.unsubscribe) remove(state.webview.get());
   state.unsubscribe.clear();
   // A close or a busy-page question under way concerned the page that went.
@@ -800,6 +815,15 @@ void WebviewHost::request_close() {
   state_->closing->close_requested();
 }
 
+bool WebviewHost::session_may_end(bool forced) {
+  if (forced || state_->closed || !state_->closing) return true;
+  return state_->closing->session_may_end();
+}
+
+void WebviewHost::session_goes_on() {
+  if (!state_->closed && state_->closing) state_->closing->session_goes_on();
+}
+
 void WebviewHost::close() {
   if (state_->closed) return;
   state_->closed = true;
@@ -807,15 +831,8 @@ void WebviewHost::close() {
   state_->busy.reset();
   state_->closing.reset();
   run_queued_work();  // requests still waiting get no window
-  // Downloads still running go with the window: the hook frees their names.
-  auto unfinished = std::move(state_->downloads);
-  state_->downloads.clear();
-  for (auto& [key, download] : unfinished) {
-    download.operation->remove_StateChanged(download.token);
-    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
-    Webview webview(state_->window);
-    if (state_->download) state_->download(webview, event);
-  }
+  // Downloads still running go with the window.
+  end_running_downloads(*state_, false);
   for (auto& remove : state_->unsubscribe) remove(state_->webview.get());
   state_->unsubscribe.clear();
   state_->endpoint.reset();

@@ -38,6 +38,11 @@ class WebviewHost {
   // The user asks to close the window: the page and the user are asked
   // first; the window is destroyed when they agree.
   void request_close();
+  // WM_QUERYENDSESSION: whether the user's session may end now, after the
+  // same checks as a close (`forced`: it ends whatever the answer).
+  bool session_may_end(bool forced);
+  // WM_ENDSESSION when the session goes on after all.
+  void session_goes_on();
   // Closes the controller and drops every handler; the window is going.
   void close();
 

@@ -25,6 +25,9 @@ struct WindowState {
   // What shows before the web view paints; none for the system's colour.
   win32::Owner<HBRUSH, win32::delete_brush> background;
   std::unique_ptr<win32::WebviewHost> webview;
+  // A close asked for while the web view was being created, carried out
+  // once it exists.
+  bool close_pending = false;
 };
 
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
@@ -95,6 +98,32 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_CLOSE:
       if (state && state->webview) {
         state->webview->request_close();
+        return 0;
+      }
+      if (state) {
+        // The web view is still being created (the window is not shown
+        // yet, but other programs may close it): destroying the window now
+        // would pull it from under the creation.
+        state->close_pending = true;
+        return 0;
+      }
+      break;
+    case WM_QUERYENDSESSION:
+      if (state && state->webview) {
+        const bool forced = (static_cast<DWORD>(lparam) & ENDSESSION_CRITICAL) != 0;
+        return state->webview->session_may_end(forced) ? TRUE : FALSE;
+      }
+      break;
+    case WM_ENDSESSION:
+      if (state && state->webview) {
+        if (wparam) {
+          // The session ends: Windows may end the process as soon as this
+          // returns, so everything that must not stay behind (downloads'
+          // placeholders, the runtime's partial files) goes now.
+          ::DestroyWindow(window);
+        } else {
+          state->webview->session_goes_on();
+        }
         return 0;
       }
       break;
@@ -188,7 +217,9 @@ Result<void> WindowBuilder::build() {
   auto webview = win32::WebviewHost::create(app, handle, options_, *runtime);
   if (!webview) return webview.error();  // the window is destroyed unseen
   auto* state = reinterpret_cast<WindowState*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (!state) return Error{"the window went while its web view was being created"};
   state->webview = std::move(webview.value());
+  if (state->close_pending) ::PostMessageW(handle, WM_CLOSE, 0, 0);
   ::ShowWindow(window.value().get(), SW_SHOWNORMAL);
   ::SetForegroundWindow(window.value().get());
   // The shell owns the window from now on; it goes when the user closes it.

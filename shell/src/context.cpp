@@ -1,5 +1,6 @@
 #include "context.hpp"
 
+#include "build_config.hpp"
 #include "cadre/icon.hpp"
 #include "config.hpp"
 
@@ -20,6 +21,8 @@ cadre::Context build_context() {
   }
   context.default_window_icon = cadre::load_default_window_icon();
   context.access = ourdin_access_table();
+  // The launcher's probe and hand-over both go there, first thing.
+  context.preconnect_origins = {std::string(build::app_origin)};
   return context;
 }
 

@@ -271,19 +271,25 @@ bool download_handler::handle(cadre::DownloadEvent& event) const {
 }
 
 bool download_handler::on_requested(cadre::DownloadRequested& request) const {
-  if (!downloads_folder_) return true;
+  // Without a Downloads folder, the folder the web view proposes takes its
+  // place; a name there is claimed just the same, since the web view would
+  // otherwise be handed a path that may be the user's own file.
+  const fs::path proposed_folder = request.destination.is_absolute() ? request.destination.parent_path() : fs::path();
+  if (!downloads_folder_ && proposed_folder.empty()) return false;
+  const fs::path& folder = downloads_folder_ ? *downloads_folder_ : proposed_folder;
   std::string name = download_file_name(request);
 #ifdef _WIN32
   // Shortening may leave a trailing dot or space, or a device name, which
   // making it safe again mends with at most one more unit.
   std::optional<std::string> fitted =
-      fit_download_name(std::move(name), *downloads_folder_, max_windows_download_path_units - 1);
+      fit_download_name(std::move(name), folder, max_windows_download_path_units - 1);
   if (!fitted) return false;
   name = safe_file_name(std::move(*fitted));
 #endif
-  // The web view would create a missing folder; the placeholder needs it now.
-  if (std::error_code error; !fs::exists(*downloads_folder_, error) && !error) {
-    fs::create_directories(*downloads_folder_, error);
+  // The web view would create a missing Downloads folder; the placeholder
+  // needs it now.
+  if (std::error_code error; downloads_folder_ && !fs::exists(folder, error) && !error) {
+    fs::create_directories(folder, error);
   }
 
   enum class outcome { ours, taken, failed };
@@ -305,17 +311,17 @@ bool download_handler::on_requested(cadre::DownloadRequested& request) const {
     return outcome::failed;
   };
 
-  const outcome plain = take(*downloads_folder_ / path_from_utf8(name));
+  const outcome plain = take(folder / path_from_utf8(name));
   if (plain != outcome::taken) return plain == outcome::ours;
   const file_name_parts parts = split_file_name(name);
   std::optional<std::vector<bool>> listed;
   for (int number = first_download_number; number <= last_download_number; ++number) {
-    if (number == first_download_number + probes_before_listing) listed = listed_numbers(*downloads_folder_, parts);
+    if (number == first_download_number + probes_before_listing) listed = listed_numbers(folder, parts);
     // A name the listing saw is taken; any other is still tried, since the
     // listing may be stale or blind to what the file system also counts as
     // the same name (case, on some systems).
     if (listed && (*listed)[static_cast<std::size_t>(number)]) continue;
-    const outcome numbered = take(*downloads_folder_ / path_from_utf8(numbered_file_name(parts, number)));
+    const outcome numbered = take(folder / path_from_utf8(numbered_file_name(parts, number)));
     if (numbered != outcome::taken) return numbered == outcome::ours;
   }
   // Every name is taken, or the folder cannot be written into: the download

@@ -76,7 +76,10 @@ bool download_destination_taken(const std::filesystem::path& destination);
 // The download hook. Each destination it hands out is claimed at once by an
 // empty placeholder file (see placeholder.hpp), which the web view writes
 // over; a download that fails or is cancelled takes its placeholder away
-// again if it is still empty. Copies share the list of placeholders.
+// again if it is still empty. Without a Downloads folder the names are
+// claimed in the folder of the web view's proposal; a download for which no
+// name can be claimed is refused, so the web view never writes to a path that
+// is not a placeholder of ours. Copies share the list of placeholders.
 class download_handler {
  public:
   explicit download_handler(std::optional<std::filesystem::path> downloads_folder);

@@ -23,7 +23,8 @@ namespace {
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 
 cadre::Result<void> setup_hook(cadre::App& app) {
-  // Looked up once; without it downloads keep the web view's own proposal.
+  // Looked up once; without it, names are claimed in the folder the web
+  // view proposes.
   download_handler downloads(cadre::downloads_dir());
 
   cadre::Result<void> built = cadre::WindowBuilder(app, std::string(main_window_label), "index.html")
@@ -77,6 +78,10 @@ int main() {
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
   builder.web_storage(ourdin::web_storage());
+  if constexpr (!ourdin::build::test_certificate.empty()) {
+    builder.allow_test_certificate(std::string(ourdin::build::app_host),
+                                   std::string(ourdin::build::test_certificate));
+  }
   cadre::Context context = ourdin::build_context_on_its_thread();
   cadre::Result<cadre::App> app = builder.build(std::move(context));
   if (!app) cadre::fatal("Ourdin n'a pas pu d\xC3\xA9marrer", app.error().message);

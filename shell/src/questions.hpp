@@ -12,6 +12,7 @@ inline cadre::WindowQuestions window_questions() {
       "Rester", "Quitter"};
   questions.download_running = {"Un t\xC3\xA9l\xC3\xA9" "chargement est en cours\xE2\x80\xA6", "Attendre", "Quitter"};
   questions.page_unresponsive = {"La page ne r\xC3\xA9pond pas.", "Attendre", "Recharger"};
+  questions.session_end_blocked = "Des modifications ou un t\xC3\xA9l\xC3\xA9" "chargement en cours seraient perdus.";
   return questions;
 }
 

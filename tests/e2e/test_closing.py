@@ -1,6 +1,9 @@
 """Closing runs the page's `beforeunload` and asks the user when the page
-wants to stay; a page that never answers cannot hold the window; a page busy
-for a long while gets a question instead of a reload.
+wants to stay; a page that never answers cannot hold the window, and one
+busy in `beforeunload` without asking holds it only while busy; a page busy
+for a long while gets a question instead of a reload. A running download is
+asked about; given up, it leaves nothing behind; ending while asked about, it
+lets the close go on. A second signal during a close ends the program.
 
 The stand-in serves the application's page: a blue page that counts clicks
 and reports the count, so that a reload (the count back to 0, a second
@@ -8,7 +11,9 @@ and reports the count, so that a reload (the count back to 0, a second
 """
 
 import os
+import signal
 import threading
+import time
 import unittest
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -52,6 +57,8 @@ fetch("/report", {method: "POST", body: JSON.stringify({ready: true})});
 ASKS_TO_STAY = ('addEventListener("beforeunload", (event) => { const end = Date.now() + 300; '
                 'while (Date.now() < end) {} event.preventDefault(); event.returnValue = ""; });')
 NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
+# Saves its work, say, and has no objection to being left.
+BUSY_WITHOUT_ASKING = 'addEventListener("beforeunload", () => { const end = Date.now() + MS; while (Date.now() < end) {} });'
 
 
 def page(beforeunload="", busy_at=0):
@@ -142,14 +149,26 @@ class Closing(unittest.TestCase):
             self.assertEqual(program.wait_exit(), 0)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
 
+    def start_download(self, s, slow):
+        program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
+        s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+        self.assertTrue(slow.started.wait(30), "the download did not start")
+        # Running in the web view: its partial file is there.
+        wait_for(lambda: [n for n in os.listdir(s.downloads) if n.endswith(".wkdownload")], 30,
+                 what="the download to run")
+        return program, window
+
+    def assert_nothing_left(self, s):
+        """Neither the claimed name nor the partial file of a download given
+        up stays in Downloads."""
+        try:
+            wait_for(lambda: not os.listdir(s.downloads), 5, what="Downloads to be empty")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; it holds {sorted(os.listdir(s.downloads))}") from None
+
     def test_a_running_download_is_the_users_to_give_up(self):
         with Session() as s, SlowDownload() as slow:
-            program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
-            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
-            self.assertTrue(slow.started.wait(30), "the download did not start")
-            # Running in the web view: its partial file is there.
-            wait_for(lambda: [n for n in os.listdir(s.downloads) if n.endswith(".wkdownload")], 30,
-                     what="the download to run")
+            program, window = self.start_download(s, slow)
 
             program.close(window)
             self.answer(s, self.question(program, window), "alt+a")  # "Attendre"
@@ -159,6 +178,44 @@ class Closing(unittest.TestCase):
             program.close(window)
             self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
             self.assertEqual(program.wait_exit(), 0)
+            self.assert_nothing_left(s)
+
+    def test_a_download_that_ends_while_asked_about_lets_the_close_go_on(self):
+        with Session() as s, SlowDownload() as slow:
+            program, window = self.start_download(s, slow)
+            program.close(window)
+            self.question(program, window)
+            slow.release()
+            # Nothing is left to ask: the question goes and the window closes.
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+            self.assertEqual(os.listdir(s.downloads), ["grand.bin"])
+            self.assertEqual(os.path.getsize(os.path.join(s.downloads, "grand.bin")), 2 * 65536)
+
+    def test_a_second_signal_while_asked_ends_the_program_and_its_downloads(self):
+        with Session() as s, SlowDownload() as slow:
+            program, window = self.start_download(s, slow)
+            # The end of the session, or Ctrl+C: the user is asked first...
+            program.process.send_signal(signal.SIGTERM)
+            self.question(program, window)
+            # ...and a second signal insists.
+            program.process.send_signal(signal.SIGINT)
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+            self.assert_nothing_left(s)
+
+    def test_a_busy_beforeunload_that_asks_nothing_does_not_hold_the_close(self):
+        with Session() as s:
+            for busy_ms in (0, 45, 300):
+                with self.subTest(busy_ms=busy_ms):
+                    program, window = self.start(s, page(BUSY_WITHOUT_ASKING.replace("MS", str(busy_ms))))
+                    self.click(s, window, 1)
+                    asked = time.monotonic()
+                    program.close(window)
+                    wait_for(lambda: not program.windows(), 30, interval=0.05, what="the window to close")
+                    elapsed = time.monotonic() - asked
+                    # Generous: the flow's bound for a page that never answers is 5 s.
+                    self.assertLess(elapsed, 2.0, f"closing took {elapsed:.1f} s")
+                    self.assertEqual(program.wait_exit(), 0)
+                    s.standin.reports.clear()
 
     def test_a_page_that_never_answers_does_not_hold_the_window(self):
         with Session() as s:

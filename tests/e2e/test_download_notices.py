@@ -1,8 +1,9 @@
 """Desktop notices of ended downloads, through a notification service on the
 session's private bus (notification_service.py): one per finished download
 with an action that shows the file, one per failed download, and a burst
-grouped into one. (Without a service, the other download tests show that
-downloads go on as before.)
+grouped into one; a download refused before it starts is told as failed.
+(Without a service, the other download tests show that downloads go on as
+before.)
 
 The application page starts the downloads the test releases (it polls
 /step), so that each can be waited for before the next.
@@ -121,6 +122,32 @@ class DownloadNotices(unittest.TestCase):
             self.assertEqual(burst[1]["summary"], "2 t\u00e9l\u00e9chargements termin\u00e9s")
             self.assertEqual(sorted([burst[0]["body"]] + burst[1]["body"].split(", ")), ["a.svg", "b.svg", "c.svg"])
 
+            program.close(window)
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_download_refused_before_it_starts_is_told_as_failed(self):
+        with Session() as s:
+            # "Downloads" names a file of the user's: no name can be claimed
+            # in it, and the export is refused rather than written elsewhere.
+            mine = os.path.join(s.home, "fichier")
+            with open(mine, "wb") as f:
+                f.write(b"le mien\n")
+            with open(os.path.join(s.config_home, "user-dirs.dirs"), "w") as f:
+                f.write('XDG_DOWNLOAD_DIR="$HOME/fichier"\n')
+            s.start_notifications()
+            released = serve_page(s)
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_request("/step")
+
+            released.append("one")
+            wait_for(lambda: s.notifications(), 30, what="the notice of the refused download")
+            refused = s.notifications()
+            self.assertEqual([(n["summary"], n["body"]) for n in refused], [(FAILED, "patron &amp; fils.pdf")])
+            self.assertNotIn("show", refused[0]["actions"])
+            with open(mine, "rb") as f:
+                self.assertEqual(f.read(), b"le mien\n")
+            self.assertEqual(program.windows(), [window])
             program.close(window)
             self.assertEqual(program.wait_exit(), 0)
 

@@ -3,7 +3,8 @@
 The stand-in's application page starts one download per step that the test
 releases (the page polls /step), so that each file can be waited for before
 the next one starts. Downloads land in the session's XDG Downloads folder,
-which already holds files of the same names and a dangling link.
+which already holds files of the same names and a dangling link; without
+one, in the home folder, beside the user's own files.
 """
 
 import base64
@@ -133,18 +134,71 @@ def read(path):
         return None
 
 
+def serve_app(s):
+    """Routes the application page and its files; returns the list the test
+    appends the page's next steps to."""
+    released = []
+
+    def step(request):
+        n = int(parse_qs(urlsplit(request.path).query).get("n", ["0"])[0])
+        return released[n] if n < len(released) else "wait"
+
+    s.standin.route("/app/", body=page(), headers={"Content-Type": "text/html; charset=utf-8"})
+    s.standin.route("/step", body=step, headers={"Content-Type": "text/plain"})
+    return released
+
+
 class Downloads(unittest.TestCase):
+    def test_without_a_downloads_folder_names_are_claimed_in_the_home_folder(self):
+        """No Downloads folder: the web view proposes the home folder, where
+        the user's own files are; an export neither replaces nor deletes
+        one of them, and two exports of one name are both kept."""
+        folders = {
+            "no user-dirs.dirs": None,
+            # The documented way of turning the folder off.
+            "Downloads set to HOME": 'XDG_DOWNLOAD_DIR="$HOME"\n',
+        }
+        for case, user_dirs in folders.items():
+            with self.subTest(case), Session() as s:
+                config = os.path.join(s.config_home, "user-dirs.dirs")
+                os.remove(config)
+                os.rmdir(s.downloads)
+                if user_dirs:
+                    with open(config, "w") as f:
+                        f.write(user_dirs)
+                released = serve_app(s)
+                s.standin.route("/fichiers/patron", delay=0.2, body=SERVER_BYTES,
+                                headers={"Content-Type": "application/pdf",
+                                         "Content-Disposition": 'attachment; filename="patron.pdf"'})
+                mine = os.path.join(s.home, "mesures.csv")
+                with open(mine, "wb") as f:
+                    f.write(b"mes mesures\n")
+
+                program = s.start()
+                program.wait_window()
+                s.standin.wait_report(lambda r: r.get("started"), timeout=60)
+                rows = [
+                    # (step, {file in HOME: content once it has landed})
+                    ("measures", {"mesures (2).csv": MEASURES_BYTES}),
+                    ("server", {"patron.pdf": SERVER_BYTES}),
+                    ("server", {"patron (2).pdf": SERVER_BYTES}),
+                ]
+                for action, expected in rows:
+                    released.append(action)
+                    for name, content in expected.items():
+                        path = os.path.join(s.home, name)
+                        try:
+                            wait_for(lambda: read(path) == content, 60, what=f"{name} after {action}")
+                        except AssertionError as error:
+                            raise AssertionError(f"{error}; HOME holds {sorted(os.listdir(s.home))}")
+                self.assertEqual(read(mine), b"mes mesures\n")
+                files = sorted(n for n in os.listdir(s.home) if not n.startswith("."))
+                self.assertEqual(files, ["mesures (2).csv", "mesures.csv", "patron (2).pdf", "patron.pdf"])
+                self.assertEqual(len(program.windows()), 1)
+
     def test_exports_land_under_free_names_and_nothing_is_lost(self):
         with Session() as s:
-            released = []
-
-            def step(request):
-                n = int(parse_qs(urlsplit(request.path).query).get("n", ["0"])[0])
-                return released[n] if n < len(released) else "wait"
-
-            html = {"Content-Type": "text/html; charset=utf-8"}
-            s.standin.route("/app/", body=page(), headers=html)
-            s.standin.route("/step", body=step, headers={"Content-Type": "text/plain"})
+            released = serve_app(s)
             # The query, if any, is appended, to tell simultaneous downloads
             # apart; the delay keeps both in flight together.
             s.standin.route("/fichiers/patron", delay=0.5,

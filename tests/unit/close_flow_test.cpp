@@ -68,6 +68,25 @@ TEST(CloseFlow, ARunningDownloadIsTheUsersToGiveUpBeforeThePageIsAsked) {
   EXPECT_EQ(flow.user_answered(true), CloseAction::close);
 }
 
+TEST(CloseFlow, ADownloadEndingWhileItsQuestionIsUpLetsTheCloseGoOn) {
+  CloseFlow flow(5s);
+  ASSERT_EQ(flow.close_requested(start, true), CloseAction::ask_download);
+  EXPECT_EQ(flow.downloads_finished(start + 3s), CloseAction::ask_page);
+  EXPECT_EQ(flow.stage(), Stage::asking_page);
+  EXPECT_EQ(flow.deadline(), start + 8s);
+  // The user's late click on the question that went changes nothing.
+  EXPECT_EQ(flow.download_answered(start + 4s, false), CloseAction::nothing);
+  EXPECT_EQ(flow.page_allowed(), CloseAction::close);
+
+  // Outside that question, a download's end is no request to close.
+  CloseFlow open(5s);
+  EXPECT_EQ(open.downloads_finished(start), CloseAction::nothing);
+  EXPECT_EQ(open.stage(), Stage::open);
+  ASSERT_EQ(open.close_requested(start, false), CloseAction::ask_page);
+  EXPECT_EQ(open.downloads_finished(start + 1s), CloseAction::nothing);
+  EXPECT_EQ(open.deadline(), start + 5s);
+}
+
 TEST(CloseFlow, ReportsOutsideTheirStageAreIgnored) {
   CloseFlow flow(5s);
   // A page closing itself by script, or answers nobody asked for.
@@ -77,6 +96,23 @@ TEST(CloseFlow, ReportsOutsideTheirStageAreIgnored) {
   EXPECT_EQ(flow.download_answered(start, true), CloseAction::nothing);
   EXPECT_EQ(flow.tick(start + 1h), CloseAction::nothing);
   EXPECT_EQ(flow.stage(), Stage::open);
+}
+
+TEST(CloseFlow, EndingNowOverridesEveryQuestionButOnlyOnce) {
+  for (bool download : {false, true}) {
+    CloseFlow flow(5s);
+    ASSERT_NE(flow.close_requested(start, download), CloseAction::nothing);
+    if (!download) {
+      ASSERT_EQ(flow.page_asked_to_stay(), CloseAction::ask_user_to_leave);
+    }
+    EXPECT_EQ(flow.end_now(), CloseAction::close);
+    EXPECT_EQ(flow.stage(), Stage::closing);
+    EXPECT_EQ(flow.end_now(), CloseAction::nothing);
+    EXPECT_EQ(flow.user_answered(false), CloseAction::nothing);
+    EXPECT_EQ(flow.download_answered(start, false), CloseAction::nothing);
+  }
+  CloseFlow open(5s);
+  EXPECT_EQ(open.end_now(), CloseAction::close);
 }
 
 }  // namespace

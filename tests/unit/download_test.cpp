@@ -164,13 +164,34 @@ TEST_F(DownloadFolder, NamesByProposalAddressAndWhatIsAlreadyThere) {
   }
 }
 
-TEST_F(DownloadFolder, WithoutFolderTheProposalStands) {
+TEST_F(DownloadFolder, WithoutFolderANameIsClaimedInTheProposedFolder) {
+  // The web view's own proposal may name the user's file: handed over as it
+  // is, the web view's failed exclusive create would delete that file.
+  add_file("patron.pdf");
   const ourdin::download_handler handler(std::nullopt);
-  for (const fs::path& proposal : {fs::path("patron.pdf"), fs::path("ailleurs") / "sous" / "x.svg", fs::path()}) {
-    cadre::DownloadEvent event = cadre::DownloadRequested{export_url, proposal};
-    EXPECT_TRUE(handler.handle(event));
-    EXPECT_EQ(std::get<cadre::DownloadRequested>(event).destination, proposal);
+  for (const char* expected : {"patron (2).pdf", "patron (3).pdf"}) {
+    cadre::DownloadEvent event = cadre::DownloadRequested{export_url, folder_ / "patron.pdf"};
+    ASSERT_TRUE(handler.handle(event));
+    const auto& requested = std::get<cadre::DownloadRequested>(event);
+    EXPECT_EQ(requested.destination, folder_ / expected);
+    EXPECT_TRUE(requested.placeholder);
+    EXPECT_EQ(fs::file_size(requested.destination), 0u);
   }
+  expect_untouched("patron.pdf");
+
+  fs::path chosen;
+  EXPECT_EQ(request(handler, folder_ / "croquis.svg", export_url, &chosen), "croquis.svg");
+  EXPECT_EQ(chosen, folder_ / "croquis.svg");
+  // A failed download frees its name there too.
+  finish(handler, export_url, chosen, false);
+  EXPECT_FALSE(fs::exists(chosen));
+
+  // A proposal without a folder, or into a folder that is not there, claims
+  // nothing: the download is refused.
+  EXPECT_EQ(request(handler, fs::path("patron.pdf"), export_url), std::nullopt);
+  EXPECT_EQ(request(handler, fs::path(), export_url), std::nullopt);
+  EXPECT_EQ(request(handler, folder_ / "absent" / "patron.pdf", export_url), std::nullopt);
+  EXPECT_FALSE(fs::exists(folder_ / "absent"));
 }
 
 TEST_F(DownloadFolder, AnyEntryCountsAsTakenLinksIncluded) {

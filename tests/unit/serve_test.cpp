@@ -331,4 +331,39 @@ TEST(HeaderBlock, ContentTypeFirstThenTheResponseHeadersAsCrlfLines) {
   EXPECT_EQ(cadre::header_block(odd), "Content-Type: text/plain\r\nX-D: ok");
 }
 
+TEST(PreconnectLinks, OnTheLauncherPageOnlyWithBothCredentialModes) {
+  const std::vector<std::string> origins{"https://ourdin.fr"};
+  const std::string origin(kOrigin);
+  const std::string both =
+      "<https://ourdin.fr>; rel=preconnect, <https://ourdin.fr>; rel=preconnect; crossorigin";
+  auto link_of = [](const cadre::Response& r) {
+    auto found = std::find_if(r.headers.begin(), r.headers.end(), [](const auto& h) { return h.first == "Link"; });
+    return found == r.headers.end() ? std::string("(none)") : found->second;
+  };
+  // The page gets both hints; its images, and answers that are no page, none.
+  const std::pair<std::string, std::string> cases[] = {
+      {"index.html", both}, {"", both}, {"logo.png", "(none)"}, {"logo-anime.gif", "(none)"}};
+  for (const auto& [path, expected] : cases) {
+    cadre::Response r = cadre::serve_embedded(ourdin_assets(), origin + "/" + path, kOrigin);
+    cadre::add_preconnect_links(r, origins);
+    EXPECT_EQ(link_of(r), expected) << path;
+  }
+  cadre::Response missing;
+  missing.status = 404;
+  missing.content_type = "text/html";
+  cadre::add_preconnect_links(missing, origins);
+  EXPECT_EQ(link_of(missing), "(none)");
+
+  // What could break out of the header or the link target is left out; no
+  // origin at all, no header.
+  const std::vector<std::string> odd{"javascript:alert(1)", "https://a.fr>; rel=x", "https://b.fr/path",
+                                     "https://c.fr\r\nSet-Cookie: x", "https://", "http://127.0.0.1:18766"};
+  cadre::Response page = cadre::serve_embedded(ourdin_assets(), origin + "/index.html", kOrigin);
+  cadre::add_preconnect_links(page, odd);
+  EXPECT_EQ(link_of(page), "<http://127.0.0.1:18766>; rel=preconnect, <http://127.0.0.1:18766>; rel=preconnect; crossorigin");
+  cadre::Response bare = cadre::serve_embedded(ourdin_assets(), origin + "/index.html", kOrigin);
+  cadre::add_preconnect_links(bare, {});
+  EXPECT_EQ(link_of(bare), "(none)");
+}
+
 }  // namespace

@@ -637,9 +637,13 @@ def case_browser_exit(options, prefix):
     """When the browser process exits, the environment and the web view are
     created again, with the embedded files, the hooks and the page bridge,
     on the page that was shown; after three re-creations within a minute the
-    fourth exit ends the program on the fatal path."""
+    fourth exit ends the program on the fatal path. A download running when
+    the browser process exits is cancelled (whatever of it the runtime can
+    still reach) and its placeholder goes."""
+    (prefix.downloads / "perdu.bin").unlink(missing_ok=True)
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
+                          "download-held d1 https://example.org/f/perdu.bin perdu.bin\n"
                           "window\nprocess-failed browser-exited\nwindow\n"
                           f"message-string {VERSION_CALL}\n"
                           "navigate user MAILTO:a@example.org\n"
@@ -661,6 +665,8 @@ def case_browser_exit(options, prefix):
     replies = [json.loads(e["message"]) for e in after if e["event"] == "posted"]
     check.assertEqual(replies, [{"id": 1, "ok": True, "value": options.version}], "the page bridge is not back")
     check.assertEqual(run.opened, [["url.dll,FileProtocolHandler", "mailto:a@example.org"]])
+    check.assertEqual([e["id"] for e in run.all("download-cancel-called")], ["d1"], run.dump())
+    check.assertFalse((prefix.downloads / "perdu.bin").exists(), "the lost download's placeholder stayed")
     check.assertNotEqual(run.status, 0, "a runtime that keeps exiting is not given up on")
     check.assertIn("The web view stopped", run.stderr)
     check.assertEqual(run.all("not-implemented"), [])
@@ -711,12 +717,106 @@ def case_closing(options, prefix):
                           "download-held d1 https://example.org/f/grand.bin grand.bin\n"
                           "close\nquestions\nanswer Attendre\nsleep 300\nquestions\nwindow\n"
                           "close\nanswer Quitter\n")
+    left_behind = (prefix.downloads / "grand.bin").exists()
     (prefix.downloads / "grand.bin").unlink(missing_ok=True)
     asked, after_waiting = questions(run)
-    check.assertEqual(asked, [{"title": "Ourdin", "message": DOWNLOAD_RUNNING, "answers": ["Attendre", "Quitter"],
-                               "owner_enabled": False}])
+    download_question = {"title": "Ourdin", "message": DOWNLOAD_RUNNING, "answers": ["Attendre", "Quitter"],
+                         "owner_enabled": False}
+    check.assertEqual(asked, [download_question])
     check.assertEqual(after_waiting, [])
     check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+    # Given up on: the runtime is told (its partial file goes), and so is the
+    # placeholder.
+    check.assertEqual([e["id"] for e in run.all("download-cancel-called")], ["d1"], run.dump())
+    check.assertFalse(left_behind, "the given-up download's placeholder was left in Downloads")
+    ended_cleanly(run)
+
+    # The download ends while the user is asked about it: the question goes
+    # and the close goes on, with the finished file kept.
+    (prefix.downloads / "fini.bin").unlink(missing_ok=True)
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "download-held d2 https://example.org/f/fini.bin fini.bin\n"
+                              "close\nquestions\nfinish d2 completed\nsleep 300\nquestions\n")
+        kept = (prefix.downloads / "fini.bin").read_bytes()
+    finally:
+        (prefix.downloads / "fini.bin").unlink(missing_ok=True)
+    asked, *later = questions(run)
+    check.assertEqual(asked, [download_question])
+    # The window ends by itself (or the run would not have ended), and when
+    # it is still there a moment after the download, its question is not.
+    check.assertIn(later, ([], [[]]), f"the question outlived its download:\n{run.dump()}")
+    check.assertEqual(kept, b"download d2 from https://example.org/f/fini.bin\n")
+    check.assertEqual(run.all("download-cancel-called"), [])
+    ended_cleanly(run)
+
+
+SESSION_BLOCKED = "Des modifications ou un téléchargement en cours seraient perdus."
+
+
+def case_session_end(options, prefix):
+    """The end of the user's session (WM_QUERYENDSESSION, then WM_ENDSESSION,
+    as Windows sends them at a log-off) goes through the close's checks: a
+    page that asks to stay is asked, a running download is asked about, and
+    either question holds the session up with the program's reason. When the
+    session ends anyway, the running download is cancelled and its
+    placeholder goes: nothing is left in Downloads. A page without objection
+    lets the session end, and stays if the session goes on after all."""
+    downloads = prefix.downloads
+    downloads.mkdir(parents=True, exist_ok=True)
+    (downloads / "grand.bin").unlink(missing_ok=True)
+    before = sorted(p.name for p in downloads.iterdir())
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "page beforeunload ask\n"
+                              "query-end-session\nquestions\nend-session no\nanswer Rester\nsleep 300\n"
+                              "download-held d1 https://example.org/f/grand.bin grand.bin\n"
+                              "query-end-session\nquestions\nend-session yes\n")
+        after = sorted(p.name for p in downloads.iterdir())
+    finally:
+        (downloads / "grand.bin").unlink(missing_ok=True)
+    for answer in run.all("query-end-session"):
+        check.assertEqual((answer["may_end"], answer["blocked_with"]), (False, SESSION_BLOCKED), run.dump())
+    check.assertEqual(len(run.all("query-end-session")), 2, run.dump())
+    page_question, download_question = questions(run)
+    check.assertEqual(page_question, [{"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
+                                       "owner_enabled": False}])
+    check.assertEqual(download_question, [{"title": "Ourdin", "message": DOWNLOAD_RUNNING,
+                                           "answers": ["Attendre", "Quitter"], "owner_enabled": False}])
+    asked = run.one("beforeunload")
+    check.assertEqual((asked["page"], asked["deferred"], asked["accepted"]), ("asks", True, False))
+    check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")
+    check.assertEqual([e["id"] for e in run.all("download-cancel-called")], ["d1"], run.dump())
+    check.assertFalse(run.one("end-session", ending=True)["window_left"])
+    check.assertEqual(run.status, 90, f"the session's end did not end the program:\n{run.dump()}")
+    check.assertEqual(after, before, "something was left in Downloads")
+    check.assertEqual(run.all("not-implemented"), [])
+
+    # Nothing to keep: the session may end; when it goes on, the window
+    # stays and a later close asks the page again.
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "query-end-session\nend-session no\nwindow\n"
+                          "page beforeunload ask\nclose\nquestions\nanswer Quitter\n")
+    answer = run.one("query-end-session")
+    check.assertEqual((answer["may_end"], answer["blocked_with"]), (True, None), run.dump())
+    check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+    check.assertEqual(questions(run), [[{"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
+                                         "owner_enabled": False}]])
+    check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")
+    ended_cleanly(run)
+
+
+def case_close_during_creation(options, prefix):
+    """A close asked for while the web view is still being created (another
+    program may send WM_CLOSE to a window not shown yet) waits for it, then
+    closes the window as usual."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "close-during-creation\n")
+    check.assertTrue(run.all("close-during-creation"), run.dump())
+    check.assertTrue(run.all("controller-created"), run.dump())
     ended_cleanly(run)
 
 
@@ -743,6 +843,19 @@ def case_unresponsive(options, prefix):
     check.assertEqual(len(reloads), 1, f"expected exactly the reload the user asked for:\n{run.dump()}")
     check.assertLess(run.events.index(run.all("step", verb="answer")[0]), run.events.index(reloads[0]),
                      "reloaded before the user said so")
+    ended_cleanly(run)
+
+    # A probe that never completes (the page it went to took it along)
+    # cannot keep the question coming back once the page answers again.
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "page busy\nprocess-failed render-unresponsive\nsleep 10500\nquestions\n"
+                          "page drop-scripts\npage idle\nanswer Attendre\nsleep 10500\nquestions\nclose\n")
+    check.assertTrue(run.one("scripts-dropped")["count"] > 0, run.dump())
+    shown, after_waiting = questions(run)
+    check.assertEqual(shown, [unresponsive])
+    check.assertEqual(after_waiting, [], f"asked again about a page that answers:\n{run.dump()}")
+    check.assertEqual(run.all("reload"), [])
     ended_cleanly(run)
 
 

@@ -17,4 +17,10 @@ AppBuilder& AppBuilder::app_user_model_id(std::string id) {
   return *this;
 }
 
+AppBuilder& AppBuilder::allow_test_certificate(std::string host, std::string pem_file) {
+  test_certificate_host_ = std::move(host);
+  test_certificate_file_ = std::move(pem_file);
+  return *this;
+}
+
 }  // namespace cadre

@@ -26,6 +26,11 @@ CloseAction CloseFlow::download_answered(Clock::time_point now, bool leave) {
   return ask_page(now);
 }
 
+CloseAction CloseFlow::downloads_finished(Clock::time_point now) {
+  if (stage_ != Stage::asking_download) return CloseAction::nothing;
+  return ask_page(now);
+}
+
 CloseAction CloseFlow::page_allowed() {
   // Outside a close (a page closing itself by script, say) this is no
   // request of the user's.
@@ -52,6 +57,12 @@ CloseAction CloseFlow::user_answered(bool leave) {
 
 CloseAction CloseFlow::tick(Clock::time_point now) {
   if (stage_ != Stage::asking_page || now < deadline_) return CloseAction::nothing;
+  stage_ = Stage::closing;
+  return CloseAction::close;
+}
+
+CloseAction CloseFlow::end_now() {
+  if (stage_ == Stage::closing) return CloseAction::nothing;
   stage_ = Stage::closing;
   return CloseAction::close;
 }

@@ -248,6 +248,41 @@ Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url
   return response;
 }
 
+namespace {
+
+// "scheme://host[:port]" with nothing a header value or a Link target could
+// be broken by.
+bool is_plain_origin(std::string_view origin) {
+  std::string_view rest;
+  if (origin.starts_with("https://")) {
+    rest = origin.substr(8);
+  } else if (origin.starts_with("http://")) {
+    rest = origin.substr(7);
+  } else {
+    return false;
+  }
+  if (rest.empty()) return false;
+  for (char c : rest) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                         c == '-' || c == ':';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void add_preconnect_links(Response& response, const std::vector<std::string>& origins) {
+  if (response.status != 200 || !response.content_type.starts_with("text/html")) return;
+  std::string links;
+  for (const std::string& origin : origins) {
+    if (!is_plain_origin(origin)) continue;
+    if (!links.empty()) links += ", ";
+    links += "<" + origin + ">; rel=preconnect, <" + origin + ">; rel=preconnect; crossorigin";
+  }
+  if (!links.empty()) response.headers.emplace_back("Link", std::move(links));
+}
+
 std::string header_block(const Response& response) {
   std::string block;
   auto add = [&block](std::string_view name, std::string_view value) {

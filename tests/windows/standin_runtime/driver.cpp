@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "scenario.hpp"
+#include "session.hpp"
 #include "view.hpp"
 
 namespace standin {
@@ -326,8 +327,10 @@ void run_step() {
       view->set_beforeunload(rest);
     } else if (first == "busy" || first == "idle") {
       view->set_busy(first == "busy");
+    } else if (first == "drop-scripts") {
+      view->drop_scripts();
     } else {
-      return bad_step(step, "expects beforeunload none|ask|hang, busy or idle");
+      return bad_step(step, "expects beforeunload none|ask|hang, busy, idle or drop-scripts");
     }
     run_next();
   } else if (step.verb == "sleep") {
@@ -346,6 +349,13 @@ void run_step() {
     // As the user's click on the close box does; the window may stay (the
     // page or the user may keep it), so the scenario goes on.
     ::PostMessageW(view->parent(), WM_CLOSE, 0, 0);
+    run_next();
+  } else if (step.verb == "query-end-session") {
+    query_end_session(view->parent());
+    run_next();
+  } else if (step.verb == "end-session") {
+    if (text != "yes" && text != "no") return bad_step(step, "expects yes|no");
+    end_session(view->parent(), text == "yes");
     run_next();
   } else {
     bad_step(step, "unknown step");

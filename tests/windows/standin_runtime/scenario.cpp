@@ -45,6 +45,8 @@ Scenario read_scenario() {
       (verb == "environment-fails" ? result.environment_failure : result.controller_failure) = failure;
     } else if (verb == "controller-never-completes") {
       result.controller_never_completes = true;
+    } else if (verb == "close-during-creation") {
+      result.close_during_creation = true;
     } else if (verb == "lacks") {
       if (auto known = withholdable.find(text); known != withholdable.end()) {
         result.withheld.push_back(known->second);

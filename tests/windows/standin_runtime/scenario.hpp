@@ -7,6 +7,8 @@
 //                                  (the first N times, then it works; always without N)
 //   controller-fails HRESULT [N]   the same for creating the controller
 //   controller-never-completes     creating the controller never completes
+//   close-during-creation          the window is asked to close (WM_CLOSE, as another
+//                                  program may) while its controller is being created
 //   lacks INTERFACE                the runtime's objects do not answer for this interface
 //                                  (ICoreWebView2_4, ICoreWebView2Controller2 or 3,
 //                                  ICoreWebView2Settings2), as an older runtime's
@@ -36,10 +38,18 @@
 //                                  away (its `beforeunload`: nothing, asks to stay, never
 //                                  returns)
 //   page busy|idle                 the page's main thread is busy (scripts wait) or idle
+//   page drop-scripts              the scripts waiting in the page never complete (a page
+//                                  that went may take them along)
 //   sleep MS                       lets MS milliseconds pass
 //   questions                      records the program's question windows and their texts
 //   answer LABEL                   clicks the answer LABEL on the program's question
 //   close                          the user closes the window (the scenario goes on)
+//   query-end-session              Windows asks whether the session may end (a log-off):
+//                                  records the answer and the reason the session is held
+//                                  up with
+//   end-session yes|no             Windows ends the session (the process then ends, with
+//                                  status 90, as soon as the window has answered), or tells
+//                                  the window it goes on
 //
 // The steps from `window` on run in order once the program's first
 // navigation is over. In URIs, {origin} stands for the origin of that first
@@ -72,6 +82,7 @@ struct Scenario {
   std::optional<CreationFailure> environment_failure;
   std::optional<CreationFailure> controller_failure;
   bool controller_never_completes = false;
+  bool close_during_creation = false;
   std::vector<IID> withheld;
   std::vector<Step> steps;
 };

@@ -111,6 +111,12 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
     Record("controller-never-completes").write();
     return S_OK;
   }
+  if (scenario().close_during_creation) {
+    // Before the controller exists, and handled while the program waits
+    // for it.
+    Record("close-during-creation").write();
+    ::PostMessageW(parent, WM_CLOSE, 0, 0);
+  }
   post([self, waiting, parent] {
     static int failed_so_far = 0;
     if (std::optional<HRESULT> failure = next_failure(scenario().controller_failure, failed_so_far)) {
@@ -236,6 +242,11 @@ HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptComplet
     }
   }
   return S_OK;
+}
+
+void WebView::drop_scripts() {
+  Record("scripts-dropped").number("count", static_cast<long long>(held_scripts_.size())).write();
+  held_scripts_.clear();
 }
 
 void WebView::set_busy(bool busy) {

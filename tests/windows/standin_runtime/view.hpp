@@ -193,6 +193,8 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   // is idle again).
   void set_beforeunload(std::string what) { beforeunload_ = std::move(what); }
   void set_busy(bool busy);
+  // The scripts waiting for the page are never completed.
+  void drop_scripts();
 
   // The controller is closed: the content goes and nothing is raised again.
   void close();

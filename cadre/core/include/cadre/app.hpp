@@ -60,6 +60,13 @@ class AppBuilder {
   AppBuilder& app_user_model_id(std::string id);
   const std::string& app_user_model_id() const { return app_user_model_id_; }
 
+  // For test and benchmark builds only, never a shipped program: a server
+  // certificate (a PEM file, read when the web views' profile is made) that
+  // the web views accept for `host` although no authority they trust signed
+  // it, so that a local stand-in of a server can speak TLS. The WebView2
+  // backend has no such per-host exception and ignores it.
+  AppBuilder& allow_test_certificate(std::string host, std::string pem_file);
+
   // Creates the event loop and the shell's state; fails when, for instance,
   // no display can be opened.
   Result<App> build(Context context);
@@ -68,6 +75,8 @@ class AppBuilder {
   SetupHook setup_hook_;
   WebStorage web_storage_;
   std::string app_user_model_id_;
+  std::string test_certificate_host_;
+  std::string test_certificate_file_;
 };
 
 // Runs the event loop on the calling thread and ends the process with status

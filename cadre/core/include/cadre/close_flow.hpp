@@ -33,6 +33,10 @@ class CloseFlow {
   CloseAction close_requested(Clock::time_point now, bool download_running);
   // The answer to the download question: leave, or wait (the window stays).
   CloseAction download_answered(Clock::time_point now, bool leave);
+  // The last running download ended. While the user is being asked about
+  // it, the question has nothing left to ask: the backend takes it down and
+  // the close goes on (the page is asked).
+  CloseAction downloads_finished(Clock::time_point now);
   // The page let itself be left: it has no objection, or none any more.
   CloseAction page_allowed();
   // The page asked to stay.
@@ -41,6 +45,9 @@ class CloseFlow {
   CloseAction user_answered(bool leave);
   // Time passes: past the bound without an answer from the page, it closes.
   CloseAction tick(Clock::time_point now);
+  // The close cannot wait for anyone any more (the session insists):
+  // whatever is being asked, the window ends.
+  CloseAction end_now();
 
   Stage stage() const { return stage_; }
   // When the page's time is up, while it is being asked.

@@ -44,6 +44,10 @@ struct Context {
   std::vector<std::vector<std::uint8_t>> icon_pngs;
   std::optional<Icon> default_window_icon;
   AccessTable access;
+  // Origins ("https://host[:port]") the embedded pages will reach first:
+  // their documents are served with preconnect hints for them, so that the
+  // web view opens those connections while the page is still being read.
+  std::vector<std::string> preconnect_origins;
 };
 
 }  // namespace cadre

@@ -19,6 +19,9 @@ struct WindowQuestions {
   Question download_running{"A download is still running.", "Wait", "Leave"};
   // The page has stopped answering for a while.
   Question page_unresponsive{"The page is not responding.", "Wait", "Reload"};
+  // Shown by the system, among other programs' reasons, while one of the
+  // closing questions holds up the end of the user's session: short.
+  std::string session_end_blocked{"Unsaved changes or a running download would be lost."};
 };
 
 }  // namespace cadre

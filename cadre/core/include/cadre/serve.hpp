@@ -22,6 +22,14 @@ struct Response {
 Response serve_embedded(const EmbeddedFiles& files, std::string_view request_url,
                         std::string_view origin);
 
+// Adds to an HTML document's successful response one Link header asking
+// the web view to open connections to each of `origins` ahead of need: one
+// for credentialed requests (navigations) and one for anonymous ones
+// (cross-origin fetch without credentials), which engines keep apart. Only
+// the connection is opened: nothing is requested and no cookie is sent. An
+// origin that is not plain "http(s)://host[:port]" is left out.
+void add_preconnect_links(Response& response, const std::vector<std::string>& origins);
+
 // The response's headers as text, "Name: value" lines joined by CRLF with
 // Content-Type first, for web views that take headers that way. A header
 // whose name or value holds a line break (which would smuggle in another
