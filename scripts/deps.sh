@@ -16,7 +16,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool x11-utils dbus-x11 dbus
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3 python3-xlib
-  lintian desktop-file-utils appstream man-db weston reprepro gnupg
+  lintian desktop-file-utils appstream man-db weston reprepro gnupg openssl libssl-dev
   poppler-utils hunspell-fr hunspell-en-us
 )
 

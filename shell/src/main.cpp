@@ -13,6 +13,7 @@
 #include "download.hpp"
 #include "navigation.hpp"
 #include "questions.hpp"
+#include "updates.hpp"
 #include "web_platform.hpp"
 #include "window_texts.hpp"
 
@@ -26,7 +27,7 @@ cadre::Result<void> setup_hook(cadre::App& app) {
   // view proposes.
   download_handler downloads(cadre::downloads_dir());
 
-  return cadre::WindowBuilder(app, std::string(main_window_label), "index.html")
+  cadre::Result<void> built = cadre::WindowBuilder(app, std::string(main_window_label), "index.html")
       .title(std::string(product_name))
       .inner_size(1280, 800)
       .min_inner_size(900, 600)
@@ -43,6 +44,10 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .download_notices(download_notice_texts())
       .questions(window_questions())
       .build();
+#ifdef _WIN32
+  if (built) cadre::start_update_checks(app, std::string(main_window_label), updater_settings());
+#endif
+  return built;
 }
 
 cadre::Context build_context_on_its_thread() {
@@ -56,11 +61,19 @@ cadre::Context build_context_on_its_thread() {
 }  // namespace
 }  // namespace ourdin
 
-// Command-line arguments are ignored.
+// Command-line arguments are ignored (but the update helper's, Windows).
 #ifdef _WIN32
 int wmain() {  // the wide entry point that -municode links
 #else
 int main() {
+#endif
+#ifdef _WIN32
+  // Before any window: a copy of the program running a setup does only
+  // that, and a setup downloaded earlier is run now, the program ending so
+  // that it can be replaced. Neither ever stops the program from starting.
+  const cadre::UpdaterSettings updates = ourdin::updater_settings();
+  cadre::run_update_helper_if_asked(updates);
+  if (cadre::apply_waiting_update(updates)) return 0;
 #endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));

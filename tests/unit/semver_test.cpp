@@ -30,3 +30,15 @@ TEST(Config, PackageInformation) {
   EXPECT_EQ(package.description, "Ourdin : conception de vêtements (IA, patronage, simulation 3D)");
   EXPECT_EQ(package.description.size(), 64u);
 }
+
+TEST(SemVer, Precedence) {
+  // Each is lower than the next, as semantic versioning orders them.
+  const char* ordered[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
+                           "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0", "1.2.0", "1.2.1", "1.10.0", "2.0.0"};
+  for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+    auto lower = *cadre::parse_semver(ordered[i]), higher = *cadre::parse_semver(ordered[i + 1]);
+    EXPECT_TRUE(cadre::compare_precedence(lower, higher) < 0) << ordered[i] << " < " << ordered[i + 1];
+    EXPECT_TRUE(cadre::compare_precedence(higher, lower) > 0) << ordered[i + 1] << " > " << ordered[i];
+  }
+  EXPECT_TRUE(cadre::compare_precedence(*cadre::parse_semver("1.2.1+a"), *cadre::parse_semver("1.2.1+b")) == 0);
+}

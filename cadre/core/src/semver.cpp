@@ -27,7 +27,41 @@ bool valid_identifiers(std::string_view text) {
   }
 }
 
+// Pre-release identifiers: numeric ones compare as numbers and sort below
+// alphanumeric ones; more identifiers win when all before are equal.
+std::strong_ordering compare_pre_release(std::string_view a, std::string_view b) {
+  auto numeric = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  while (true) {
+    if (a.empty() || b.empty()) return !a.empty() <=> !b.empty();
+    std::size_t da = a.find('.'), db = b.find('.');
+    std::string_view pa = a.substr(0, da), pb = b.substr(0, db);
+    a = da == std::string_view::npos ? std::string_view{} : a.substr(da + 1);
+    b = db == std::string_view::npos ? std::string_view{} : b.substr(db + 1);
+    bool na = numeric(pa), nb = numeric(pb);
+    std::strong_ordering order = std::strong_ordering::equal;
+    if (na && nb) {
+      order = pa.size() != pb.size() ? pa.size() <=> pb.size() : pa.compare(pb) <=> 0;
+    } else if (na != nb) {
+      order = na ? std::strong_ordering::less : std::strong_ordering::greater;
+    } else {
+      order = pa.compare(pb) <=> 0;
+    }
+    if (order != 0) return order;
+  }
+}
+
 }  // namespace
+
+std::strong_ordering compare_precedence(const SemVer& a, const SemVer& b) {
+  if (auto order = a.major <=> b.major; order != 0) return order;
+  if (auto order = a.minor <=> b.minor; order != 0) return order;
+  if (auto order = a.patch <=> b.patch; order != 0) return order;
+  // A release ranks above any of its pre-releases.
+  if (a.pre_release.empty() || b.pre_release.empty()) return a.pre_release.empty() <=> b.pre_release.empty();
+  return compare_pre_release(a.pre_release, b.pre_release);
+}
 
 std::optional<SemVer> parse_semver(std::string_view text) {
   SemVer v;

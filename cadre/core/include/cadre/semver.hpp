@@ -22,4 +22,8 @@ struct SemVer {
 
 std::optional<SemVer> parse_semver(std::string_view text);
 
+// Semantic-versioning precedence: numbers first, a pre-release below its
+// release, pre-release identifiers compared one by one; build parts ignored.
+std::strong_ordering compare_precedence(const SemVer& a, const SemVer& b);
+
 }  // namespace cadre

@@ -1,0 +1,82 @@
+#pragma once
+// What to do with a freshly fetched manifest: the whole update policy, with
+// no platform in it.
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cadre/semver.hpp"
+#include "cadre/update/manifest.hpp"
+#include "cadre/update/signature.hpp"
+#include "cadre/update/state.hpp"
+
+namespace cadre::update {
+
+// The administrator's policy value: absent, 0 off, 1 on, 2 notify only.
+enum class Policy { unset, off, on, notify_only };
+enum class Scope { per_user, per_machine };
+
+// Policy from the registry's DWORD; unknown values count as absent.
+Policy policy_from_value(std::optional<unsigned long> value);
+
+// Whether this install looks for updates at all: a per-user install does
+// unless turned off; a per-machine one (managed by its administrators) only
+// when the policy says so.
+bool updates_enabled(Policy policy, Scope scope);
+
+// A setup that failed this many times is not tried again.
+inline constexpr int max_attempts = 2;
+
+enum class Action { ignore, download, install, refuse };
+
+enum class Reason {
+  none,
+  // refuse
+  malformed_signature,
+  unknown_key,
+  bad_signature,
+  malformed_manifest,
+  replayed_serial,
+  expired,
+  // ignore
+  turned_off,
+  not_newer,
+  failed_before,
+  outside_rollout,
+};
+
+struct Decision {
+  Action action = Action::ignore;
+  Reason reason = Reason::none;
+  // Set for download and install; the manifest's serial is then the one to
+  // remember.
+  std::optional<Manifest> manifest;
+  // The setup may be run at the next start without asking.
+  bool automatic = false;
+  std::string detail;
+};
+
+struct Inputs {
+  std::string_view manifest;
+  std::string_view signature;
+  SemVer running;
+  const State* seen = nullptr;
+  Policy policy = Policy::unset;
+  Scope scope = Scope::per_user;
+  std::span<const PublicKey> keys;
+  Verifier verify;
+  std::chrono::sys_days today;
+  bool allow_loopback_http = false;
+};
+
+Decision decide(const Inputs& in);
+
+// Whether `install_id` falls among the first `percent` of 100 buckets for
+// `version` (each version draws its own order of installs).
+bool in_rollout(std::string_view install_id, const SemVer& version, int percent);
+
+std::string_view describe(Reason reason);
+
+}  // namespace cadre::update

@@ -1,0 +1,109 @@
+#include "cadre/update/decide.hpp"
+
+#include <cstdint>
+
+namespace cadre::update {
+namespace {
+
+Decision refuse(Reason reason, std::string detail = {}) {
+  return Decision{Action::refuse, reason, std::nullopt, false, std::move(detail)};
+}
+Decision ignore(Reason reason, std::optional<Manifest> manifest = std::nullopt) {
+  return Decision{Action::ignore, reason, std::move(manifest), false, {}};
+}
+
+// 64-bit FNV-1a: an even spread of ids over buckets, not a secret.
+std::uint64_t fnv1a(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+Policy policy_from_value(std::optional<unsigned long> value) {
+  if (!value) return Policy::unset;
+  switch (*value) {
+    case 0: return Policy::off;
+    case 1: return Policy::on;
+    case 2: return Policy::notify_only;
+    default: return Policy::unset;
+  }
+}
+
+bool updates_enabled(Policy policy, Scope scope) {
+  switch (policy) {
+    case Policy::off: return false;
+    case Policy::on: return true;
+    case Policy::notify_only: return scope == Scope::per_user;
+    case Policy::unset: return scope == Scope::per_user;
+  }
+  return false;
+}
+
+bool in_rollout(std::string_view install_id, const SemVer& version, int percent) {
+  if (percent >= 100) return true;
+  if (percent <= 0) return false;
+  std::string key = std::string(install_id) + "/" + version.to_string();
+  return static_cast<int>(fnv1a(key) % 100) < percent;
+}
+
+Decision decide(const Inputs& in) {
+  static const State nothing_seen;
+  const State& seen = in.seen ? *in.seen : nothing_seen;
+  if (!updates_enabled(in.policy, in.scope)) return ignore(Reason::turned_off);
+
+  std::optional<DetachedSignature> signature = parse_signature_file(in.signature);
+  if (!signature) return refuse(Reason::malformed_signature);
+  const PublicKey* key = nullptr;
+  for (const PublicKey& candidate : in.keys) {
+    if (candidate.id == signature->key_id) key = &candidate;
+  }
+  if (!key) return refuse(Reason::unknown_key, signature->key_id);
+  auto message = std::span(reinterpret_cast<const std::uint8_t*>(in.manifest.data()), in.manifest.size());
+  if (!in.verify || !in.verify(key->point, message, signature->der)) return refuse(Reason::bad_signature);
+
+  Result<Manifest> parsed = parse_manifest(in.manifest, in.allow_loopback_http);
+  if (!parsed) return refuse(Reason::malformed_manifest, parsed.error().message);
+  Manifest manifest = std::move(parsed).value();
+  if (manifest.serial < seen.highest_serial) {
+    return refuse(Reason::replayed_serial,
+                  std::to_string(manifest.serial) + " < " + std::to_string(seen.highest_serial));
+  }
+  if (in.today > manifest.expires) return refuse(Reason::expired);
+
+  if (compare_precedence(manifest.version, in.running) <= 0) return ignore(Reason::not_newer, std::move(manifest));
+  auto tried = seen.attempts.find(manifest.version.to_string());
+  if (tried != seen.attempts.end() && tried->second >= max_attempts) {
+    return ignore(Reason::failed_before, std::move(manifest));
+  }
+  if (!manifest.critical && !in_rollout(seen.install_id, manifest.version, manifest.rollout_percent)) {
+    return ignore(Reason::outside_rollout, std::move(manifest));
+  }
+  bool automatic = in.policy != Policy::notify_only;
+  bool ready = seen.ready && seen.ready->version == manifest.version && seen.ready->sha256 == manifest.sha256 &&
+               seen.ready->size == manifest.size;
+  return Decision{ready ? Action::install : Action::download, Reason::none, std::move(manifest), automatic, {}};
+}
+
+std::string_view describe(Reason reason) {
+  switch (reason) {
+    case Reason::none: return "";
+    case Reason::malformed_signature: return "the signature file is malformed";
+    case Reason::unknown_key: return "the signature names an unknown key";
+    case Reason::bad_signature: return "the signature does not match the manifest";
+    case Reason::malformed_manifest: return "the manifest is malformed";
+    case Reason::replayed_serial: return "the manifest is older than one already seen";
+    case Reason::expired: return "the manifest has expired";
+    case Reason::turned_off: return "updates are turned off";
+    case Reason::not_newer: return "the version is not newer";
+    case Reason::failed_before: return "this version's setup already failed twice";
+    case Reason::outside_rollout: return "this install is outside the rollout";
+  }
+  return "";
+}
+
+}  // namespace cadre::update

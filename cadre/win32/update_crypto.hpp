@@ -1,0 +1,21 @@
+#pragma once
+// The update path's cryptography, all of it Windows' own (CNG): ECDSA P-256
+// signature checks, SHA-256 of a file, random install ids.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cadre/update/manifest.hpp"
+#include "cadre/update/signature.hpp"
+
+namespace cadre::win32 {
+
+update::Verifier cng_verifier();
+
+// Nothing when the file cannot be read to its end.
+std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path);
+
+// 32 hex digits from the system's random number generator.
+std::optional<std::string> random_install_id();
+
+}  // namespace cadre::win32

@@ -1,0 +1,264 @@
+// The update decision, fed manifests signed at test time by openssl with
+// throwaway keys (update_fixtures.sh) and checked by the platform's own
+// ECDSA verifier.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cadre/update/decide.hpp"
+#include "support/files.hpp"
+#include "support/update_verifier.hpp"
+
+namespace {
+
+using cadre::update::Action;
+using cadre::update::Policy;
+using cadre::update::Reason;
+using cadre::update::Scope;
+
+const std::filesystem::path signed_dir = OURDIN_UPDATE_FIXTURES;
+const std::filesystem::path manifest_dir = std::filesystem::path(OURDIN_SOURCE_DIR) / "tests/unit/fixtures/update";
+const std::string some_install = "0123456789abcdef0123456789abcdef";
+
+std::vector<cadre::update::PublicKey> compiled_keys() {
+  std::vector<cadre::update::PublicKey> keys;
+  std::istringstream lines(test_support::read_text(signed_dir / "keys.txt"));
+  std::string id, hex;
+  while (lines >> id >> hex) {
+    std::optional<cadre::update::PublicPoint> point = cadre::update::parse_public_point(hex);
+    EXPECT_TRUE(point) << hex;
+    if (point) keys.push_back({id, *point});
+  }
+  EXPECT_EQ(keys.size(), 2u) << "run update_fixtures.sh first (the ctest fixture does)";
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  const char* manifest;   // fixtures/update/<manifest>.json
+  const char* signature;  // the signed folder's <signature>.sig, or the text itself when it starts with '!'
+  const char* running = "1.2.0";
+  std::uint64_t highest_serial = 0;
+  int failed_attempts = 0;
+  bool ready = false;
+  Policy policy = Policy::unset;
+  Scope scope = Scope::per_user;
+  bool loopback_http = false;
+  bool tamper = false;
+  Action action = Action::download;
+  Reason reason = Reason::none;
+};
+
+constexpr Scope machine = Scope::per_machine;
+
+const Case cases[] = {
+    // Offered.
+    {"newer version", "v121", "v121"},
+    {"signed by the successor key", "v121", "v121.successor"},
+    {"already downloaded", "v121", "v121", "1.2.0", 0, 0, true, Policy::unset, Scope::per_user, false, false,
+     Action::install},
+    {"same serial as before", "v121", "v121", "1.2.0", 10},
+    {"one failed attempt", "v121", "v121", "1.2.0", 0, 1},
+    {"pre-release of it running", "v121", "v121", "1.2.1-rc.1"},
+    {"critical skips the rollout", "v121_critical", "v121_critical"},
+    {"loopback http in a test build", "loopback_http", "loopback_http", "1.2.0", 0, 0, false, Policy::unset,
+     Scope::per_user, true},
+    {"per machine, policy on", "v121", "v121", "1.2.0", 0, 0, false, Policy::on, machine},
+    {"notify only", "v121", "v121", "1.2.0", 0, 0, false, Policy::notify_only},
+    // Refused.
+    {"unknown key id", "v121", "v121.stranger", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::unknown_key},
+    {"bad signature", "v121", "v121.forged", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::bad_signature},
+    {"signature over other bytes", "v121", "v121_critical", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
+     false, false, Action::refuse, Reason::bad_signature},
+    {"one byte of the manifest changed", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false,
+     true, Action::refuse, Reason::bad_signature},
+    {"signature not base64", "v121", "!release\nnot*base64\n", "1.2.0", 0, 0, false, Policy::unset,
+     Scope::per_user, false, false, Action::refuse, Reason::malformed_signature},
+    {"signature without a key id", "v121", "!MEUCIQDbzE3KT6lrL==\n", "1.2.0", 0, 0, false, Policy::unset,
+     Scope::per_user, false, false, Action::refuse, Reason::malformed_signature},
+    {"signature not DER", "v121", "!release\nAAAA\n", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false,
+     false, Action::refuse, Reason::bad_signature},
+    {"replayed lower serial", "v121", "v121", "1.2.0", 11, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::replayed_serial},
+    {"expired", "expired", "expired", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::expired},
+    {"truncated JSON", "truncated", "truncated", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::malformed_manifest},
+    {"unknown format", "format2", "format2", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::refuse, Reason::malformed_manifest},
+    {"short digest", "short_digest", "short_digest", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false,
+     false, Action::refuse, Reason::malformed_manifest},
+    {"loopback http in a release build", "loopback_http", "loopback_http", "1.2.0", 0, 0, false, Policy::unset,
+     Scope::per_user, false, false, Action::refuse, Reason::malformed_manifest},
+    {"remote http even in a test build", "remote_http", "remote_http", "1.2.0", 0, 0, false, Policy::unset,
+     Scope::per_user, true, false, Action::refuse, Reason::malformed_manifest},
+    // Ignored.
+    {"same version", "v121", "v121", "1.2.1", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::ignore, Reason::not_newer},
+    {"older version", "v121", "v121", "1.3.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::ignore, Reason::not_newer},
+    {"failed twice", "v121", "v121", "1.2.0", 0, 2, false, Policy::unset, Scope::per_user, false, false,
+     Action::ignore, Reason::failed_before},
+    {"outside the rollout", "v121_rollout0", "v121_rollout0", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
+     false, false, Action::ignore, Reason::outside_rollout},
+    {"policy off", "v121", "v121", "1.2.0", 0, 0, false, Policy::off, Scope::per_user, false, false, Action::ignore,
+     Reason::turned_off},
+    {"per machine by default", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, machine, false, false,
+     Action::ignore, Reason::turned_off},
+    {"per machine, notify only", "v121", "v121", "1.2.0", 0, 0, false, Policy::notify_only, machine, false, false,
+     Action::ignore, Reason::turned_off},
+};
+
+TEST(UpdateDecision, Table) {
+  const std::vector<cadre::update::PublicKey> keys = compiled_keys();
+  const auto today = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string manifest = test_support::read_text(manifest_dir / (std::string(c.manifest) + ".json"));
+    if (c.tamper) manifest[manifest.find("1984512")] = '2';
+    std::string signature = c.signature[0] == '!' ? std::string(c.signature + 1)
+                                                  : test_support::read_text(signed_dir / (std::string(c.signature) + ".sig"));
+    cadre::update::State seen;
+    seen.install_id = some_install;
+    seen.highest_serial = c.highest_serial;
+    if (c.failed_attempts) seen.attempts["1.2.1"] = c.failed_attempts;
+    if (c.ready) {
+      auto parsed = cadre::update::parse_manifest(manifest, false);
+      ASSERT_TRUE(parsed);
+      seen.ready = cadre::update::ReadySetup{parsed.value().version, "setup.exe", parsed.value().size,
+                                             parsed.value().sha256, true};
+    }
+    cadre::update::Inputs in;
+    in.manifest = manifest;
+    in.signature = signature;
+    in.running = *cadre::parse_semver(c.running);
+    in.seen = &seen;
+    in.policy = c.policy;
+    in.scope = c.scope;
+    in.keys = keys;
+    in.verify = test_support::update_verifier();
+    in.today = today;
+    in.allow_loopback_http = c.loopback_http;
+
+    cadre::update::Decision decision = cadre::update::decide(in);
+    EXPECT_EQ(decision.action, c.action) << cadre::update::describe(decision.reason) << " " << decision.detail;
+    EXPECT_EQ(decision.reason, c.reason) << cadre::update::describe(decision.reason) << " " << decision.detail;
+    if (c.action == Action::download || c.action == Action::install) {
+      ASSERT_TRUE(decision.manifest);
+      EXPECT_EQ(decision.manifest->version.to_string(), "1.2.1");
+      EXPECT_EQ(decision.automatic, c.policy != Policy::notify_only);
+    }
+  }
+}
+
+TEST(UpdateDecision, ManifestFields) {
+  auto parsed = cadre::update::parse_manifest(test_support::read_text(manifest_dir / "v121.json"), false);
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  const cadre::update::Manifest& m = parsed.value();
+  EXPECT_EQ(m.serial, 10u);
+  EXPECT_EQ(m.expires, std::chrono::sys_days{std::chrono::year{2026} / 12 / 31});
+  EXPECT_EQ(m.url, "https://ourdin.fr/desktop/windows/Ourdin_1.2.1_x64-setup.exe");
+  EXPECT_EQ(m.size, 1984512u);
+  EXPECT_EQ(cadre::update::to_hex(m.sha256), "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(m.rollout_percent, 100);
+  EXPECT_FALSE(m.critical);
+  EXPECT_EQ(m.notes, "Corrections de stabilité.");
+  // A user name in the address would be sent to a server the manifest does
+  // not name.
+  for (const char* url : {"https://user:pw@ourdin.fr/s.exe", "http://127.0.0.1.evil.fr/s.exe", "ftp://ourdin.fr/s"}) {
+    std::string text = test_support::read_text(manifest_dir / "loopback_http.json");
+    text.replace(text.find("http://127.0.0.1:18799/Ourdin_1.2.1_x64-setup.exe"), 50, url);
+    EXPECT_FALSE(cadre::update::parse_manifest(text, true)) << url;
+  }
+}
+
+// Each version orders installs afresh, and the share offered follows the
+// percentage.
+TEST(UpdateDecision, RolloutBuckets) {
+  auto version = *cadre::parse_semver("1.2.1");
+  int in = 0, also_next = 0;
+  for (int i = 0; i < 2000; ++i) {
+    char id[33];
+    std::snprintf(id, sizeof id, "%032x", i * 7919);
+    bool first = cadre::update::in_rollout(id, version, 25);
+    in += first;
+    also_next += first && cadre::update::in_rollout(id, *cadre::parse_semver("1.2.2"), 25);
+    EXPECT_EQ(first, cadre::update::in_rollout(id, version, 25));
+    EXPECT_TRUE(!first || cadre::update::in_rollout(id, version, 26)) << "a larger rollout dropped an install";
+  }
+  EXPECT_NEAR(in, 500, 100);
+  EXPECT_LT(also_next, 250);
+}
+
+TEST(UpdateSignature, DerToRaw) {
+  using Bytes = std::vector<std::uint8_t>;
+  auto integer = [](std::size_t length, std::uint8_t first) {
+    Bytes b{0x02, static_cast<std::uint8_t>(length), first};
+    b.resize(2 + length, 0x91);
+    return b;
+  };
+  auto sequence = [](Bytes r, Bytes s) {
+    Bytes b{0x30, static_cast<std::uint8_t>(r.size() + s.size())};
+    b.insert(b.end(), r.begin(), r.end());
+    b.insert(b.end(), s.begin(), s.end());
+    return b;
+  };
+  // A leading zero before a high bit, and a short value, right-aligned.
+  auto raw = cadre::update::der_signature_to_raw(sequence(integer(33, 0x00), integer(31, 0x7f)));
+  ASSERT_TRUE(raw);
+  EXPECT_EQ((*raw)[0], 0x91);
+  EXPECT_EQ((*raw)[32], 0x00);
+  EXPECT_EQ((*raw)[33], 0x7f);
+  struct Bad {
+    const char* name;
+    Bytes der;
+  };
+  Bytes good = sequence(integer(32, 0x12), integer(32, 0x34));
+  Bytes trailing = good;
+  trailing.push_back(0);
+  trailing[1] += 1;
+  Bytes long_length = good;
+  long_length.insert(long_length.begin() + 1, 0x81);
+  const Bad bad[] = {
+      {"empty", {}},
+      {"negative r", sequence(integer(32, 0x80), integer(32, 0x34))},
+      {"needless leading zero", sequence(Bytes{0x02, 0x02, 0x00, 0x11}, integer(32, 0x34))},
+      {"r wider than 32 bytes", sequence(integer(33, 0x01), integer(32, 0x34))},
+      {"zero length", sequence(Bytes{0x02, 0x00}, integer(32, 0x34))},
+      {"one integer", sequence(integer(32, 0x12), {})},
+      {"trailing byte", trailing},
+      {"long-form length", long_length},
+      {"not a sequence", Bytes{0x31, 0x06, 0x02, 0x01, 0x01, 0x02, 0x01, 0x01}},
+      {"integer past the end", Bytes{0x30, 0x06, 0x02, 0x01, 0x01, 0x02, 0x05, 0x01}},
+  };
+  EXPECT_TRUE(cadre::update::der_signature_to_raw(good));
+  for (const Bad& b : bad) EXPECT_FALSE(cadre::update::der_signature_to_raw(b.der)) << b.name;
+}
+
+TEST(UpdateState, RoundTripAndRefusals) {
+  cadre::update::State state;
+  state.install_id = some_install;
+  state.highest_serial = 12;
+  state.attempts["1.2.1"] = 2;
+  state.applying = "1.2.2";
+  state.last_check = 1797000000;
+  state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "Ourdin_1.2.2_x64-setup.exe", 42,
+                                         *cadre::update::parse_sha256(std::string(64, 'a')), false};
+  auto again = cadre::update::parse_state(cadre::update::serialise_state(state));
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_EQ(again.value(), state);
+  for (const char* bad : {"", "[]", R"({"install_id": "x", "highest_serial": 1})",
+                          R"({"install_id": "0123456789abcdef0123456789abcdef", "highest_serial": -1})",
+                          R"({"install_id": "0123456789abcdef0123456789abcdef", "highest_serial": 1,
+                              "ready": {"version": "1.2.2", "file": "..\\evil.exe", "size": 1,
+                                        "sha256": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                        "automatic": true}})"}) {
+    EXPECT_FALSE(cadre::update::parse_state(bad)) << bad;
+  }
+}
+
+}  // namespace

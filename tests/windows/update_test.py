@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""The Windows program updating itself, end to end under Wine, in the
+throwaway prefix of scripts/test-windows.sh: the test build's setup
+installed per user, a signed manifest and a newer setup served by this
+test's own loopback server, the download, and the setup run at the next
+start.
+
+  update_test.py CASE --wine WINE --build-json SETUP_BUILD_JSON --runtime DLL
+                 --key PEM --identifier ID --lanceur DIR --version VERSION
+                 --app-url URL --output DIR
+
+The manifest is signed with openssl and the test build's throwaway key (the
+one compiled into the program as "test"). Exits 0 when the case passes, 1
+when it fails, 77 when it cannot run here.
+"""
+import argparse
+import hashlib
+import http.server
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
+from runtime_test import SKIPPED, Runtime, Skip, check  # noqa: E402
+from setup_test import Context, run_installed  # noqa: E402
+
+PORT = 18771
+NEWER = "1.2.2"
+# Guards against a hung chain of processes, not measures.
+CHAIN_LIMIT = 240
+
+
+class Server:
+    """Serves a few files on the update port and records the paths asked."""
+
+    def __init__(self):
+        self.files = {}
+        self.requests = []
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                outer.requests.append(self.path)
+                body = outer.files.get(self.path)
+                if body is None:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def sign(key, data):
+    signature = subprocess.run(["openssl", "dgst", "-sha256", "-sign", key], input=data, capture_output=True,
+                               check=True).stdout
+    import base64
+    return b"test\n" + base64.b64encode(signature) + b"\n"
+
+
+def publish(server, key, setup_bytes, version=NEWER, serial=1, sha256=None):
+    manifest = json.dumps({
+        "format": 1, "serial": serial, "expires": "2099-12-31", "version": version,
+        "url": f"http://127.0.0.1:{PORT}/setup.exe", "size": len(setup_bytes),
+        "sha256": sha256 or hashlib.sha256(setup_bytes).hexdigest(), "notes": "Corrections.",
+    }).encode()
+    server.files = {"/update.json": manifest, "/update.json.sig": sign(key, manifest), "/setup.exe": setup_bytes}
+
+
+class Update:
+    def __init__(self, context, options):
+        self.context = context
+        self.options = options
+        self.updates = context.profile / "updates"
+        self.newer_program = context.program_bytes() + b"\0newer build"
+        program = context.scratch / "ourdin-newer.exe"
+        program.write_bytes(self.newer_program)
+        self.newer_setup = context.make_setup(f"Ourdin_{NEWER}_x64-setup.exe", version=NEWER, program=program)
+        self.current_setup = context.make_setup("Ourdin_current_x64-setup.exe")
+
+    def state(self):
+        path = self.updates / "state.json"
+        return json.loads(path.read_text()) if path.exists() else None
+
+    def install_current(self):
+        check.assertIn(self.context.install(self.current_setup), (0, 6), "the silent setup failed")
+
+    def run_until(self, condition, what, scenario):
+        """Runs the installed program, then waits for `condition` (the chain
+        of processes a setup starts ends by itself)."""
+        run = run_installed(self.context, self.context.user_folder / "ourdin.exe", scenario)
+        deadline = time.monotonic() + CHAIN_LIMIT
+        while not condition():
+            check.assertLess(time.monotonic(), deadline, f"{what}; state: {self.state()}\n{run.dump()}")
+            time.sleep(1)
+        return run
+
+
+def case_apply(context, options):
+    """Installed → the signed manifest for a newer version → its setup
+    downloaded and offered in the window → the next start runs it: the
+    uninstall entry and the program are the newer ones, the profile kept."""
+    update = Update(context, options)
+    server = Server()
+    try:
+        with Runtime(context.prefix, options.runtime):
+            update.install_current()
+            (context.profile / "EBWebView").mkdir(parents=True, exist_ok=True)
+            (context.profile / "EBWebView" / "Cookies").write_bytes(b"session")
+            publish(server, options.key, update.newer_setup.read_bytes())
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run = update.run_until(
+                lambda: (update.state() or {}).get("ready") is not None, "no setup became ready",
+                f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nquestions\nclose\n")
+            check.assertEqual(ready.read_bytes(), update.newer_setup.read_bytes())
+            check.assertEqual(server.requests[:3], ["/update.json", "/update.json.sig", "/setup.exe"])
+            questions = [e for e in run.events if e.get("event") == "questions"]
+            check.assertIn("Une nouvelle version d'Ourdin (1.2.2) est prête.", json.dumps(questions, ensure_ascii=False),
+                           run.dump())
+
+            def applied():
+                values = context.registry(context.key) or {}
+                state = update.state() or {}
+                return values.get("DisplayVersion") == NEWER and state.get("applying") is None \
+                    and not state.get("attempts")
+            update.run_until(applied, "the newer setup was not applied", "window\nclose\n")
+            check.assertEqual((context.user_folder / "ourdin.exe").read_bytes(), update.newer_program)
+            check.assertEqual((context.profile / "EBWebView" / "Cookies").read_bytes(), b"session")
+    finally:
+        server.close()
+
+
+def case_refusals(context, options):
+    """A setup one byte off its digest is deleted and never offered; a
+    manifest with a bad signature, for the running version, or with a
+    replayed lower serial downloads nothing; policy "off" sends no request
+    at all."""
+    update = Update(context, options)
+    server = Server()
+    try:
+        with Runtime(context.prefix, options.runtime):
+            update.install_current()
+            setup = update.newer_setup.read_bytes()
+            tampered = setup[:-1] + bytes([setup[-1] ^ 1])
+            publish(server, options.key, tampered, sha256=hashlib.sha256(setup).hexdigest())
+            update.run_until(lambda: "/setup.exe" in server.requests, "the setup was not asked for",
+                             "window\nsleep 4000\nclose\n")
+            time.sleep(2)
+            check.assertFalse((update.updates / NEWER).exists(), "the tampered setup was kept")
+            check.assertIsNone((update.state() or {}).get("ready"))
+
+            publish(server, options.key, setup)
+            server.files["/update.json.sig"] = sign(options.key, server.files["/update.json"] + b" ")
+            server.requests.clear()
+            update.run_until(lambda: "/update.json.sig" in server.requests, "the manifest was not asked for",
+                             "window\nsleep 3000\nclose\n")
+            time.sleep(2)
+            check.assertNotIn("/setup.exe", server.requests, "downloaded after a bad signature")
+
+            # The running version, then a serial lower than one seen: asked
+            # for, never downloaded.
+            for version, serial in ((options.version, 5), (NEWER, 2)):
+                publish(server, options.key, setup, version=version, serial=serial)
+                server.requests.clear()
+                update.run_until(lambda: "/update.json.sig" in server.requests, "the manifest was not asked for",
+                                 "window\nsleep 3000\nclose\n")
+                time.sleep(2)
+                check.assertNotIn("/setup.exe", server.requests, f"downloaded {version} with serial {serial}")
+            check.assertEqual((update.state() or {}).get("highest_serial"), 5)
+
+            context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]", '"Updates"=dword:00000000'])
+            try:
+                server.requests.clear()
+                run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 4000\nclose\n")
+                check.assertEqual(server.requests, [], "a request with updates turned off")
+            finally:
+                context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
+    finally:
+        server.close()
+
+
+CASES = {"apply": case_apply, "refusals": case_refusals}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(CASES))
+    for option in ("wine", "build-json", "runtime", "key", "identifier", "lanceur", "version", "app-url", "output"):
+        parser.add_argument("--" + option, required=True)
+    options = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("needs an X display (DISPLAY is not set)")
+        return 1
+    if not os.environ.get("OURDIN_THROWAWAY_WINEPREFIX"):
+        print("SKIPPED: installs into the Wine prefix: only in a throwaway prefix (scripts/test-windows.sh)")
+        return SKIPPED
+    context = Context(options)
+    try:
+        context.reset()
+        CASES[options.case](context, options)
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIPPED
+    except AssertionError as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        context.close()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
