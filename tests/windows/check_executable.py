@@ -10,7 +10,7 @@ import sys
 
 SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
                "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "ws2_32.dll", "version.dll",
-               "bcrypt.dll", "ntdll.dll"}
+               "bcrypt.dll", "ntdll.dll", "crypt32.dll", "winhttp.dll", "wintrust.dll"}
 
 
 def main(objdump, exe):

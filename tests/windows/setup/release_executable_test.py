@@ -13,7 +13,7 @@ import pefile
 
 SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
                "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "ws2_32.dll", "version.dll",
-               "bcrypt.dll", "ntdll.dll"}
+               "bcrypt.dll", "ntdll.dll", "crypt32.dll", "winhttp.dll", "wintrust.dll"}
 FLAGS = {"IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE": "ASLR (--dynamicbase)",
          "IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA": "high-entropy ASLR (--high-entropy-va)",
          "IMAGE_DLLCHARACTERISTICS_NX_COMPAT": "DEP (--nxcompat)"}
