@@ -397,6 +397,13 @@ FunctionEnd
 ; administrator must not give it its rights (its profile would be made
 ; elevated, and the user's own later starts could not reach its window).
 Function StartProgram
+  ; A per-user update was started by the user's own unelevated program: it
+  ; has the user's rights already and starts the program itself.
+  ${If} $Updating == 1
+  ${AndIf} $MachineWide == 0
+    Exec '"$INSTDIR\ourdin.exe"'
+    Return
+  ${EndIf}
   nsExec::Exec '"$PLUGINSDIR\setup-helper.exe" start "$INSTDIR\ourdin.exe"'
   Pop $R0
 FunctionEnd
