@@ -23,6 +23,7 @@
 #include "app_impl.hpp"
 #include "handles.hpp"
 #include "question_window.hpp"
+#include "running_program.hpp"
 #include "update_crypto.hpp"
 #include "update_http.hpp"
 #include "update_signer.hpp"
@@ -49,18 +50,7 @@ std::optional<fs::path> updates_folder(const UpdaterSettings& settings) {
   return *profile / "updates";
 }
 
-fs::path running_program() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+fs::path running_program() { return win32::running_program_path(); }
 
 // ---- what the machine says
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handles.hpp"
+#include "running_program.hpp"
 #include "webview2_start.hpp"
 #include "wide.hpp"
 
@@ -90,25 +91,12 @@ std::u16string known_folder_text(REFKNOWNFOLDERID id) {
   return to_u16(owned.get());
 }
 
-std::wstring program_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 Webview2System this_machine() {
   Webview2System system;
   system.environment = environment_variable;
   system.registry = registry_value;
   system.file_exists = file_exists;
-  const std::wstring program = program_path();
+  const std::wstring program = running_program_path();
   const std::size_t slash = program.find_last_of(L"\\/");
   system.program_folder = to_u16(program.substr(0, slash == std::wstring::npos ? 0 : slash));
   system.program_file_name = to_u16(program.substr(slash == std::wstring::npos ? 0 : slash + 1));

@@ -1,0 +1,20 @@
+#include "running_program.hpp"
+
+#include <windows.h>
+
+namespace cadre::win32 {
+
+std::wstring running_program_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace cadre::win32
