@@ -44,6 +44,13 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def send_head(self):
+        # Every index here is published within the same second or two, and the
+        # copies keep their times, so a later one can carry the same timestamp
+        # as the one apt already has: always answer in full, never "304".
+        del self.headers["If-Modified-Since"]
+        return super().send_head()
+
 
 class GnuPG:
     """A keyring of its own, with one secret key made for the test."""
