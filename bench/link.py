@@ -65,11 +65,12 @@ class Link:
             self.connections = 0
             self.bytes_up = self.bytes_down = 0
             self.refused = []  # CLOCK_MONOTONIC times of connections refused while unplugged
+            self.accepted = []  # CLOCK_MONOTONIC times of connections carried
 
     def counters(self):
         with self._lock:
             return {"connections": self.connections, "bytes_up": self.bytes_up,
-                    "bytes_down": self.bytes_down, "refused": list(self.refused)}
+                    "bytes_down": self.bytes_down, "refused": list(self.refused), "accepted": list(self.accepted)}
 
     def close(self):
         self._loop.call_soon_threadsafe(self._loop.stop)
@@ -99,6 +100,7 @@ class Link:
                 self.refused.append(time.monotonic())
             else:
                 self.connections += 1
+                self.accepted.append(time.monotonic())
         if unplugged:
             sock = client_writer.get_extra_info("socket")
             # A reset, not an orderly close: the client sees its connection refused.

@@ -61,6 +61,10 @@ class Events:
             self._events.append((when, kind))
             self._lock.notify_all()
 
+    def count(self, kind, after):
+        with self._lock:
+            return sum(1 for when, k in self._events if k == kind and when >= after)
+
     def wait_for(self, kind, after, deadline):
         with self._lock:
             while True:
