@@ -66,11 +66,13 @@ class Link:
             self.bytes_up = self.bytes_down = 0
             self.refused = []  # CLOCK_MONOTONIC times of connections refused while unplugged
             self.accepted = []  # CLOCK_MONOTONIC times of connections carried
+            self.flights = []  # (connection number from 1, CLOCK_MONOTONIC time, bytes) of what clients sent
 
     def counters(self):
         with self._lock:
             return {"connections": self.connections, "bytes_up": self.bytes_up,
-                    "bytes_down": self.bytes_down, "refused": list(self.refused), "accepted": list(self.accepted)}
+                    "bytes_down": self.bytes_down, "refused": list(self.refused), "accepted": list(self.accepted),
+                    "flights": list(self.flights)}
 
     def close(self):
         self._loop.call_soon_threadsafe(self._loop.stop)
@@ -101,6 +103,7 @@ class Link:
             else:
                 self.connections += 1
                 self.accepted.append(time.monotonic())
+                number = self.connections
         if unplugged:
             sock = client_writer.get_extra_info("socket")
             # A reset, not an orderly close: the client sees its connection refused.
@@ -116,10 +119,10 @@ class Link:
         # after it (SYN there, SYN-ACK back).
         handshake_done = time.monotonic() + self.rtt
         await asyncio.gather(
-            self._pump(client_reader, server_writer, up=True, not_before=handshake_done),
+            self._pump(client_reader, server_writer, up=True, not_before=handshake_done, number=number),
             self._pump(server_reader, client_writer, up=False, not_before=0.0))
 
-    async def _pump(self, reader, writer, up, not_before):
+    async def _pump(self, reader, writer, up, not_before, number=0):
         queue = asyncio.Queue()
 
         async def deliver():
@@ -158,6 +161,8 @@ class Link:
                     due = line.schedule(max(now, not_before), len(data), rate, self.rtt / 2)
                     if up:
                         self.bytes_up += len(data)
+                        if data:
+                            self.flights.append((number, now, len(data)))
                     else:
                         self.bytes_down += len(data)
                 # Flights keep their order.

@@ -101,8 +101,10 @@ def main():
             lines.append((0.0, f"{events.count('probe', started)} request(s) for version.json"))
             for (pid, name), at in seen.items():
                 lines.append((at, f"process {name} ({pid}) seen"))
-            for at in counters["accepted"]:
-                lines.append((at - started, "connection at the link"))
+            for number, at in enumerate(counters["accepted"], 1):
+                lines.append((at - started, f"connection {number} at the link"))
+            for number, at, size in counters["flights"]:
+                lines.append((at - started, f"connection {number}: the client sends {size} bytes"))
             if args.trace and os.path.exists(args.trace):
                 with open(args.trace) as f:
                     for line in f:
