@@ -372,7 +372,7 @@ def add_network_rows(table, net, offline, rtts):
                     table.add(f"{what}, {phase}, {ms}", show(value), reference,
                               show(network.median(runs[reference][phase], key)))
         warm_sw = {name: sum(1 for w in runs[name]["warm"] if w.get("service_worker")) for name in runs}
-        table.add(f"warm starts served by the service worker, {ms}",
+        table.add(f"warm starts after a cold start whose service worker was ready, {ms}",
                   f"{warm_sw['Ourdin']}/{len(runs['Ourdin']['warm'])}", "floor, Chromium",
                   f"{warm_sw['floor']}/{len(runs['floor']['warm'])}, "
                   f"{warm_sw['Chromium']}/{len(runs['Chromium']['warm'])}")

@@ -5,10 +5,11 @@ processes, Chromium's), when each connection reaches the link, when the
 probe arrives and is answered, when /app/ is asked for and painted.
 
 For finding where a start's time goes, not for figures (bench/run.py makes
-those): one start at a time, each on a fresh profile.
+those): one start at a time, each on a fresh profile (with --warm, after
+a first start on it that installed the application's service worker).
 
     timeline.py --paths build/bench/bench/bench_paths.json [--rtt 150] [--runs 3]
-                [--program ourdin|floor|floor+hints] [--offline] [--seconds S]
+                [--program ourdin|floor|floor+hints] [--warm | --offline] [--seconds S]
                 [--env NAME=VALUE] [--trace FILE]
 """
 import argparse
@@ -50,6 +51,8 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--program", default="ourdin", choices=["ourdin", "floor", "floor+hints"])
     parser.add_argument("--offline", action="store_true", help="the cable unplugged")
+    parser.add_argument("--warm", action="store_true",
+                        help="first an untimed start that installs the service worker on the same profile")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE", help="added to the program's environment")
     parser.add_argument("--trace", metavar="FILE",
                         help="also show the lines 'SECONDS WHAT' (CLOCK_MONOTONIC) that a build with "
@@ -77,6 +80,16 @@ def main():
             home = tempfile.mkdtemp(prefix="home-", dir=work)
             env = run.program_env(session, home)
             env.update(item.split("=", 1) for item in args.env)
+            if args.warm:
+                began = time.monotonic()
+                first = run.launch(argv, env, home)
+                try:
+                    if events.wait_for("sw-ready", began, began + network.SW_TIMEOUT) is None:
+                        print("the service worker was not ready: this start is not warm", file=sys.stderr)
+                    time.sleep(network.SW_SETTLE)
+                finally:
+                    run.stop_all(first)
+                wire.reset()
             started = time.monotonic()
             process = run.launch(argv, env, home)
             seen, stop = {}, threading.Event()
@@ -113,7 +126,7 @@ def main():
                             lines.append((float(at) - started, "trace: " + what.strip()))
             for at in counters["refused"]:
                 lines.append((at - started, "connection refused"))
-            print(f"--- {args.program}, {args.rtt:.0f} ms")
+            print(f"--- {args.program}, {args.rtt:.0f} ms" + (", warm" if args.warm else ""))
             for at, what in sorted(lines):
                 print(f"{at * 1000:8.1f} ms  {what}")
             shutil.rmtree(home, ignore_errors=True)
