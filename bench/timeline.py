@@ -59,6 +59,8 @@ def main():
                              "temporary trace points appends to FILE")
     parser.add_argument("--seconds", type=float, help="watch this long instead of until /app/ is painted")
     args = parser.parse_args()
+    if args.warm and args.offline:
+        parser.error("--warm and --offline do not go together")
     with open(args.paths) as f:
         paths = json.load(f)
     app = urlsplit(paths["app_url"])
@@ -73,6 +75,7 @@ def main():
     work = tempfile.mkdtemp(prefix="ourdin-timeline-")
     session = run.Session(paths["map_watch"], events, work)
     rtt = args.rtt / 1000
+    unfinished = 0
     try:
         for _ in range(args.runs):
             wire.configure(rtt=rtt, down_mbit=network.DOWN_MBIT, up_mbit=network.UP_MBIT, unplugged=args.offline)
@@ -99,8 +102,9 @@ def main():
                 deadline = started + 30
                 if args.seconds or args.offline:
                     time.sleep(args.seconds or 4)
-                else:
-                    events.wait_for("paint", started, deadline)
+                elif events.wait_for("paint", started, deadline) is None:
+                    unfinished += 1
+                    print("no first paint of /app/ within 30 s", file=sys.stderr)
             finally:
                 stop.set()
                 watcher.join()
@@ -121,9 +125,13 @@ def main():
             if args.trace and os.path.exists(args.trace):
                 with open(args.trace) as f:
                     for line in f:
-                        at, what = line.split(" ", 1)
-                        if float(at) >= started:
-                            lines.append((float(at) - started, "trace: " + what.strip()))
+                        at, _, what = line.partition(" ")
+                        try:
+                            when = float(at)
+                        except ValueError:
+                            continue
+                        if when >= started:
+                            lines.append((when - started, "trace: " + what.strip()))
             for at in counters["refused"]:
                 lines.append((at - started, "connection refused"))
             print(f"--- {args.program}, {args.rtt:.0f} ms" + (", warm" if args.warm else ""))
@@ -136,7 +144,8 @@ def main():
         for server in servers:
             server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
+    return 1 if unfinished else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -37,4 +37,6 @@ fi
 
 echo "== benchmarks, short mode"
 "$root/scripts/bench.sh" --short || status=1
+# The start-up timeline (a profiling aid), once, so that it cannot rot.
+/usr/bin/python3 "$root/bench/timeline.py" --paths "$root/build/bench/bench/bench_paths.json" --runs 1 || status=1
 exit $status
