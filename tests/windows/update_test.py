@@ -7,7 +7,7 @@ start.
 
   update_test.py CASE --wine WINE --build-json SETUP_BUILD_JSON --runtime DLL
                  --key PEM --identifier ID --lanceur DIR --version VERSION
-                 --app-url URL --output DIR
+                 --app-url URL --output DIR --failing-setup EXE
 
 The manifest is signed with openssl and the test build's throwaway key (the
 one compiled into the program as "test"). Exits 0 when the case passes, 1
@@ -27,7 +27,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
 from runtime_test import SKIPPED, Runtime, Skip, check  # noqa: E402
-from setup_test import Context, run_installed  # noqa: E402
+from setup_test import Context, end_programs, run_installed  # noqa: E402
 
 PORT = 18771
 NEWER = "1.2.2"
@@ -194,7 +194,129 @@ def case_refusals(context, options):
         server.close()
 
 
-CASES = {"apply": case_apply, "refusals": case_refusals}
+def prefix_processes(names):
+    """The processes of this Wine prefix that run one of `names` (file
+    names, lower case)."""
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if prefix not in (entry / "environ").read_bytes().split(b"\0"):
+                continue
+            command = (entry / "cmdline").read_bytes().split(b"\0")[0].decode("utf-8", "replace").strip()
+        except OSError:
+            continue
+        if command.replace("/", "\\").rsplit("\\", 1)[-1].lower() in names:
+            found.append(int(entry.name))
+    return found
+
+
+def applying_window_titles():
+    """The titles of the visible windows that look like the updater's."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "jour d.Ourdin"],
+                           capture_output=True, text=True).stdout.split()
+    return [subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+            for window in found]
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + CHAIN_LIMIT
+    while not condition():
+        check.assertLess(time.monotonic(), deadline, what)
+        time.sleep(0.5)
+
+
+def case_failures(context, options):
+    """A newer setup that fails, then the same setup killed half-way with
+    its helper (as a shutdown would): each attempt is counted before the
+    setup runs, after each the installed program starts as it was, and after
+    the second the next start runs that setup no more."""
+    server = Server()
+    runs = context.scratch / "setup-runs.txt"
+    ready = context.profile / "updates" / NEWER / f"setup-{NEWER}.exe"
+    program = context.user_folder / "ourdin.exe"
+    chain = ("ourdin.exe", "update-helper.exe", f"setup-{NEWER}.exe")
+
+    def state():
+        path = context.profile / "updates" / "state.json"
+        return json.loads(path.read_text()) if path.exists() else {}
+
+    def start(mode, scenario="window\nsleep 1000\nclose\n"):
+        """Starts the installed program with the stand-in setup in `mode`."""
+        environment = {"OURDIN_TEST_SETUP_RUNS": context.prefix.windows_path(runs), "OURDIN_TEST_SETUP_MODE": mode}
+        return run_installed(context, program, scenario, environment)
+
+    def setup_runs():
+        return runs.read_text().splitlines() if runs.exists() else []
+
+    def windows_shown(record):
+        lines = record.read_text(encoding="utf-8").splitlines() if record.exists() else []
+        return sum(1 for line in lines if json.loads(line).get("event") == "window")
+
+    def started_as_it_was(what):
+        """The program that the chain started (or that this start became)
+        showed its window; nothing of the chain still runs; the install is
+        the current one."""
+        record = context.scratch / "scenario.txt.record"
+        wait_until(lambda: windows_shown(record) >= 1,
+                   f"{what}: the installed program showed no window; state: {state()}; runs: {setup_runs()}")
+        wait_until(lambda: not prefix_processes(chain), f"{what}: the program or the update still runs")
+        check.assertEqual(windows_shown(record), 1, f"{what}: not one window")
+        check.assertEqual(program.read_bytes(), installed, f"{what}: ourdin.exe changed")
+        check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version, what)
+
+    try:
+        with Runtime(context.prefix, options.runtime):
+            check.assertIn(context.install(context.make_setup("Ourdin_current_x64-setup.exe")), (0, 6))
+            installed = program.read_bytes()
+            publish(server, options.key, Path(options.failing_setup).read_bytes())
+            start("fail", f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            wait_until(lambda: state().get("ready") is not None, f"no setup became ready; state: {state()}")
+            wait_until(lambda: not prefix_processes(chain), "the program still runs after the download")
+            check.assertEqual(setup_runs(), [], "the setup ran in the start that downloaded it")
+
+            # First attempt: the setup ends with "stopped by an error".
+            run = start("fail")
+            check.assertEqual(run.all("window"), [], "the start that ran the setup showed its window")
+            started_as_it_was("after a failed setup")
+            check.assertEqual(len(setup_runs()), 1, "the failed setup was run again at once")
+            check.assertIn("/S /UPDATE /CURRENTUSER", setup_runs()[0])
+            check.assertEqual(state().get("attempts"), {NEWER: 1})
+            check.assertIsNone(state().get("applying"))
+            check.assertIsNotNone(state().get("ready"), "a setup that failed once was dropped")
+
+            # Second attempt: killed half-way, with the helper that ran it.
+            run = start("hang")
+            check.assertEqual(run.all("window"), [], "the start that ran the setup showed its window")
+            wait_until(lambda: len(setup_runs()) == 2, f"the setup was not run again; state: {state()}")
+            check.assertEqual(state().get("attempts"), {NEWER: 2}, "the attempt was not counted before the setup ran")
+            check.assertEqual(state().get("applying"), NEWER)
+            wait_until(lambda: "Mise à jour d'Ourdin…" in applying_window_titles(),
+                       f"no \"Mise à jour d'Ourdin…\" window while the setup runs: {applying_window_titles()}")
+            for name in ("update-helper.exe", f"setup-{NEWER}.exe"):
+                end_programs(context, name)
+            wait_until(lambda: not prefix_processes(chain), "the killed update still runs")
+            check.assertEqual(program.read_bytes(), installed, "ourdin.exe changed under the killed setup")
+
+            # The next starts: the program as it was, that setup never again.
+            for what in ("the start after the killed setup", "a later start"):
+                server.requests.clear()
+                start("fail", "window\nsleep 3000\nclose\n")
+                started_as_it_was(what)
+                check.assertIn("/update.json.sig", server.requests, f"{what}: no check for updates")
+                check.assertEqual(len(setup_runs()), 2, f"{what}: a setup that failed twice ran again")
+                check.assertEqual(state().get("attempts"), {NEWER: 2}, what)
+                check.assertIsNone(state().get("ready"), what)
+                check.assertIsNone(state().get("applying"), what)
+                check.assertNotIn("/setup.exe", server.requests, f"{what}: the failed setup was downloaded again")
+            check.assertFalse(ready.parent.exists(), "the failed setup is kept")
+    finally:
+        server.close()
+
+
+CASES = {"apply": case_apply, "refusals": case_refusals, "failures": case_failures}
 
 
 def main():
@@ -202,6 +324,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("wine", "build-json", "runtime", "key", "identifier", "lanceur", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--failing-setup", required=True, help="a stand-in setup that fails or hangs")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")
