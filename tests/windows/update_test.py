@@ -247,8 +247,16 @@ def case_machine(context, options):
             check.assertIsNone(context.registry(context.key), "a per-user uninstall entry appeared")
             check.assertFalse((context.user_folder / "ourdin.exe").exists(), "a per-user copy appeared")
     finally:
+        end_chain(context)
         machine_policy(context, None)
         server.close()
+
+
+def end_chain(context):
+    """Ends what the setup started and still runs: a program left running
+    would take the next case's start for a second one and keep it."""
+    for name in ("update-helper.exe", "ourdin.exe"):
+        end_programs(context, name)
 
 
 def wait_until(condition, failure):
@@ -304,6 +312,7 @@ def case_restart_now(context, options):
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 wait_until(lambda: asked() or first.poll() is not None, lambda: f"no notice:\n{dump()}")
+                check.assertIsNone(first.poll(), f"the program ended before its notice:\n{dump()}")
                 # The programs the setup starts read the same scenario: the
                 # first has read its own, so the file now says theirs.
                 scenario.write_text("window\nclose\n", encoding="utf-8")
@@ -340,7 +349,7 @@ def case_restart_now(context, options):
             wait_until(lambda: sum(e["event"] == "scenario-started" for e in events()) >= 2,
                        lambda: f"the newer program was not started:\n{dump()}")
     finally:
-        end_programs(context)
+        end_chain(context)
         server.close()
 
 CASES = {"apply": case_apply, "refusals": case_refusals, "machine": case_machine, "restart_now": case_restart_now}
