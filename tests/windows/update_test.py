@@ -267,17 +267,29 @@ def wait_until(condition, failure):
 
 
 def case_restart_now(context, options):
-    """"Redémarrer maintenant" on the notice closes the program the usual
-    way — a page with unsaved work is asked about first, and nothing is
-    applied while the question waits — and once the user leaves, the setup
-    runs at once and the newer program starts by itself."""
+    """With policy 2 (notify only) the setup is downloaded and offered, and a
+    start does not run it by itself. "Redémarrer maintenant" on the notice
+    closes the program the usual way — a page with unsaved work is asked
+    about first, and nothing is applied while the question waits — and once
+    the user leaves, the setup runs at once and the newer program starts by
+    itself."""
     update = Update(context, options)
     server = Server()
     try:
         with Runtime(context.prefix, options.runtime):
             update.install_current()
+            context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]",
+                                            '"Updates"=dword:00000002'])
             publish(server, options.key, update.newer_setup.read_bytes())
             ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run_installed(context, context.user_folder / "ourdin.exe",
+                          f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            check.assertIs(((update.state() or {}).get("ready") or {}).get("automatic"), False, update.state())
+            run = run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 3000\nclose\n")
+            time.sleep(2)
+            check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
+                              f"a notify-only setup was run at a start\n{run.dump()}")
+            check.assertFalse((update.state() or {}).get("attempts"), update.state())
             rewritten, leave_now = context.scratch / "rewritten", context.scratch / "leave-now"
             scenario = context.scratch / "scenario.txt"
             record = Path(str(scenario) + ".record")
@@ -350,6 +362,7 @@ def case_restart_now(context, options):
                        lambda: f"the newer program was not started:\n{dump()}")
     finally:
         end_chain(context)
+        context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
         server.close()
 
 CASES = {"apply": case_apply, "refusals": case_refusals, "machine": case_machine, "restart_now": case_restart_now}
