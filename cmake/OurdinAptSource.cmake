@@ -56,9 +56,72 @@ function(ourdin_check_apt_source url key identifier out)
   set(${out}_KEYRING "/usr/share/keyrings/${identifier}.${extension}" PARENT_SCOPE)
 endfunction()
 
-# The deb822 apt source pointing at the repository, checked by the key at
-# `keyring` only.
-function(ourdin_apt_source_text url keyring out)
+# Sets `out` in the caller's scope to the OpenPGP public key(s) of `key`
+# (armored or binary) as one armored block, read and written again by gpg in
+# a keyring of its own under `workdir`, which is made afresh and removed.
+# Only public key material comes out, every key the file holds (a file with
+# the current and the next key ships both).
+function(ourdin_armored_public_key key workdir out)
+  find_program(OURDIN_GPG gpg)
+  if(NOT OURDIN_GPG)
+    message(FATAL_ERROR
+      "gpg is needed to write the repository's key into the apt source (apt-get install gnupg)")
+  endif()
+  set(home "${workdir}/gnupg")
+  file(REMOVE_RECURSE "${home}")
+  file(MAKE_DIRECTORY "${home}")
+  file(CHMOD "${home}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # No agent: a public key needs none, and a secret one then fails to import.
+  set(gpg "${OURDIN_GPG}" --batch --no-autostart --no-tty --homedir "${home}")
+  execute_process(COMMAND ${gpg} --status-fd 1 --import "${key}"
+                  RESULT_VARIABLE import_failed OUTPUT_VARIABLE status ERROR_VARIABLE errors)
+  execute_process(COMMAND ${gpg} --armor --export
+                  RESULT_VARIABLE export_failed OUTPUT_VARIABLE armored ERROR_VARIABLE export_errors)
+  file(REMOVE_RECURSE "${home}")
+  # IMPORT_RES: count, no_user_id, imported, 0, unchanged, uids, subkeys,
+  # signatures, revocations, secret keys read, ..., not imported, v3 keys.
+  set(counts "")
+  if(status MATCHES "\\[GNUPG:\\] IMPORT_RES ([0-9 ]+)")
+    string(REPLACE " " ";" counts "${CMAKE_MATCH_1}")
+  endif()
+  list(LENGTH counts count_length)
+  if(count_length GREATER_EQUAL 14)
+    list(GET counts 9 secret_read)
+    if(secret_read GREATER 0)
+      message(FATAL_ERROR
+        "OURDIN_APT_REPOSITORY_KEY holds a secret key (\"${key}\"): give the public key only, "
+        "e.g. `gpg --export KEY > key.gpg`")
+    endif()
+    list(GET counts 1 without_user_id)
+    list(GET counts 2 imported)
+    list(GET counts 13 not_imported)
+  endif()
+  # Every key of the file, or the apt source would trust fewer than given.
+  if(import_failed OR NOT count_length GREATER_EQUAL 14 OR imported LESS 1
+     OR without_user_id GREATER 0 OR not_imported GREATER 0)
+    message(FATAL_ERROR
+      "gpg could not read every public key of OURDIN_APT_REPOSITORY_KEY (\"${key}\"):\n${errors}")
+  endif()
+  string(REPLACE "\r" "" armored "${armored}")
+  string(STRIP "${armored}" armored)
+  if(export_failed OR NOT armored MATCHES "^-----BEGIN PGP PUBLIC KEY BLOCK-----\n.*\n-----END PGP PUBLIC KEY BLOCK-----$")
+    message(FATAL_ERROR "gpg could not export the key of \"${key}\" armored:\n${export_errors}")
+  endif()
+  set(${out} "${armored}" PARENT_SCOPE)
+endfunction()
+
+# The deb822 apt source pointing at the repository, checked by the armored
+# key `armored_key` only. The key is in the file itself, not in a file beside
+# it: the source is a conffile, which `apt remove` keeps (until purge) while
+# it removes the package's other files, and a source whose key is gone makes
+# every `apt update` fail.
+function(ourdin_apt_source_text url armored_key out)
+  # A multi-line field: every line indented by one space, an empty one as
+  # " .".
+  string(REPLACE "\n" "\n " signed_by "\n${armored_key}")
+  while(signed_by MATCHES "\n \n")
+    string(REPLACE "\n \n" "\n .\n" signed_by "${signed_by}")
+  endwhile()
   set(${out}
 "# Ourdin's package repository, added by the ourdin package so that the
 # package manager brings new versions of the program.
@@ -67,6 +130,6 @@ Types: deb
 URIs: ${url}
 Suites: ${OURDIN_APT_SUITE}
 Components: ${OURDIN_APT_COMPONENT}
-Signed-By: ${keyring}
+Signed-By:${signed_by}
 " PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,6 @@
 # Run by cpack while it fills the Debian package's tree (see
-# OurdinAptSourceCPack.cmake): the apt source and the repository's key.
+# OurdinAptSourceCPack.cmake): the apt source, which holds the repository's
+# key, and a copy of that key.
 include("${CMAKE_CURRENT_LIST_DIR}/OurdinAptSource.cmake")
 set(root "${CPACK_TEMPORARY_DIRECTORY}")
 if(root STREQUAL "" OR root STREQUAL "/")
@@ -7,8 +8,11 @@ if(root STREQUAL "" OR root STREQUAL "/")
 endif()
 set(source "${root}/etc/apt/sources.list.d/${CPACK_OURDIN_IDENTIFIER}.sources")
 set(keyring "${root}${CPACK_OURDIN_APT_KEYRING}")
-ourdin_apt_source_text("${CPACK_OURDIN_APT_REPOSITORY_URL}" "${CPACK_OURDIN_APT_KEYRING}" text)
+ourdin_apt_source_text("${CPACK_OURDIN_APT_REPOSITORY_URL}" "${CPACK_OURDIN_APT_ARMORED_KEY}" text)
 file(WRITE "${source}" "${text}")
+# The key as given, where Debian keeps repository keys, for administrators
+# who write a source of their own or mirror the repository. The package's
+# source above does not read it: this file goes with `apt remove`.
 get_filename_component(keyring_dir "${keyring}" DIRECTORY)
 file(MAKE_DIRECTORY "${keyring_dir}")
 file(COPY_FILE "${CPACK_OURDIN_APT_REPOSITORY_KEY}" "${keyring}")

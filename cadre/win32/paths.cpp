@@ -5,6 +5,7 @@
 
 #include "cadre/paths.hpp"
 #include "handles.hpp"
+#include "running_program.hpp"
 
 namespace cadre {
 namespace {
@@ -34,17 +35,9 @@ std::optional<std::filesystem::path> temp_dir() {
 }
 
 std::optional<std::filesystem::path> executable_dir() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return std::nullopt;
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return std::filesystem::path(buffer).parent_path();
-    }
-    if (buffer.size() >= 32768) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
+  const std::wstring program = win32::running_program_path();
+  if (program.empty()) return std::nullopt;
+  return std::filesystem::path(program).parent_path();
 }
 
 }  // namespace

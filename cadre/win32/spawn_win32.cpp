@@ -8,6 +8,7 @@
 #include "cadre/spawn.hpp"
 #include "cadre/win_cmdline.hpp"
 #include "handles.hpp"
+#include "running_program.hpp"
 #include "wide.hpp"
 
 namespace cadre {
@@ -35,16 +36,8 @@ std::wstring system_text(Fill fill) {
 }
 
 std::wstring own_folder() {
-  std::wstring module(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
-    if (length == 0) return {};
-    if (length < module.size()) {
-      module.resize(length);
-      break;
-    }
-    module.resize(module.size() * 2);
-  }
+  const std::wstring module = win32::running_program_path();
+  if (module.empty()) return {};
   return std::filesystem::path(module).parent_path().wstring();
 }
 

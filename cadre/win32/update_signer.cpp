@@ -1,5 +1,7 @@
 #include "update_signer.hpp"
 
+#include "running_program.hpp"
+
 #include <windows.h>
 #include <softpub.h>
 #include <wincrypt.h>
@@ -50,16 +52,8 @@ std::optional<std::wstring> trusted_signer(const std::wstring& file) {
 }  // namespace
 
 bool same_publisher_as_running_program(const std::filesystem::path& setup) {
-  std::wstring running(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = ::GetModuleFileNameW(nullptr, running.data(), static_cast<DWORD>(running.size()));
-    if (length == 0) return false;
-    if (length < running.size()) {
-      running.resize(length);
-      break;
-    }
-    running.resize(running.size() * 2);
-  }
+  const std::wstring running = running_program_path();
+  if (running.empty()) return false;
   std::optional<std::wstring> publisher = trusted_signer(running);
   if (!publisher) return true;
   std::optional<std::wstring> setup_publisher = trusted_signer(setup.wstring());

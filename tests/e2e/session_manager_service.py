@@ -14,10 +14,11 @@ Prints "ready" on its standard output once the name is owned.
 
     session_manager_service.py LOG
 """
-import json
 import sys
 
 from gi.repository import Gio, GLib
+
+from bus_service import LoggedService, serve
 
 NAME = "org.gnome.SessionManager"
 PATH = "/org/gnome/SessionManager"
@@ -53,16 +54,11 @@ CLIENT = """
 CLIENT_INTERFACE = "org.gnome.SessionManager.ClientPrivate"
 
 
-class Service:
+class Service(LoggedService):
     def __init__(self, log_path):
-        self.log_path = log_path
-        self.connection = None
+        super().__init__(log_path)
         self.clients = []
         self.client_node = Gio.DBusNodeInfo.new_for_xml(CLIENT)
-
-    def record(self, entry):
-        with open(self.log_path, "a", encoding="utf-8") as log:
-            log.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
     def on_call(self, connection, sender, path, interface, method, parameters, invocation):
         args = parameters.unpack()
@@ -89,27 +85,7 @@ class Service:
 
 
 def main():
-    service = Service(sys.argv[1])
-    open(service.log_path, "a").close()
-    node = Gio.DBusNodeInfo.new_for_xml(MANAGER)
-    loop = GLib.MainLoop()
-
-    def on_bus(connection, _name):
-        service.connection = connection
-        for interface in node.interfaces:
-            connection.register_object(PATH, interface, service.on_call, None, None)
-
-    def on_name(_connection, _name):
-        print("ready", flush=True)
-
-    def on_lost(_connection, _name):
-        print("name lost", file=sys.stderr, flush=True)
-        loop.quit()
-
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE,
-                     on_bus, on_name, on_lost)
-    loop.run()
-    sys.exit(1)
+    serve(Service(sys.argv[1]), NAME, PATH, MANAGER)
 
 
 if __name__ == "__main__":

@@ -6,10 +6,12 @@
 Makes a throwaway signing key, builds the Debian package of BUILD_DIR with
 its apt source pointed at a repository served on loopback, publishes that
 package as 1.2.0 and then 1.2.1 with scripts/apt-repository.sh, and runs apt
-with a private state folder and the very apt source and key the package
-installs: apt must take each published version as the candidate and fetch
-exactly the package that was published, and must refuse an index that was
-edited, left unsigned or signed by another key, keeping what it trusted.
+with a private state folder and the very apt source the package installs,
+with no key file anywhere, as on a system where `apt remove` kept only that
+source (a conffile): apt must take each published version as the candidate
+and fetch exactly the package that was published, and must refuse an index
+that was edited, left unsigned or signed by another key, keeping what it
+trusted.
 """
 
 import functools
@@ -157,10 +159,13 @@ class AptRepository(unittest.TestCase):
         debs = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".deb")]
         if len(debs) != 1:
             raise AssertionError(f"expected one package, found {debs}")
-        cls.root = cls.path("root")
-        run("dpkg-deb", "-x", debs[0], cls.root)
-        with open(os.path.join(cls.root, SOURCE_PATH.lstrip("/")), encoding="utf-8") as f:
+        root = cls.path("root")
+        run("dpkg-deb", "-x", debs[0], root)
+        with open(os.path.join(root, SOURCE_PATH.lstrip("/")), encoding="utf-8") as f:
             cls.sources_text = f.read()
+        # What `apt remove` leaves: the apt source, nothing else of the
+        # package, the key file under /usr/share/keyrings/ included.
+        shutil.rmtree(root)
         cls.debs = {version: cls.repack(debs[0], version) for version in ("1.2.0", "1.2.1")}
 
         # The repository after each release, and one made with another key.
@@ -202,12 +207,12 @@ class AptRepository(unittest.TestCase):
         shutil.copytree(tree, self.www)
 
     def apt(self, name):
-        """apt as a system with the package installed sees it: the package's
-        own apt source, its key read where the package put it."""
-        keyring = re.search(r"(?m)^Signed-By: (/usr/share/keyrings/\S+)$", self.sources_text).group(1)
-        self.assertTrue(os.path.isfile(os.path.join(self.root, keyring.lstrip("/"))), keyring)
-        sources = self.sources_text.replace(keyring, os.path.join(self.root, keyring.lstrip("/")))
-        return Apt(self.path(name), sources)
+        """apt as a system with the package installed, or removed but not
+        purged, sees it: the package's own apt source as it is, which must
+        hold the key itself rather than name a file."""
+        self.assertRegex(self.sources_text, r"(?m)^Signed-By:\n -----BEGIN PGP PUBLIC KEY BLOCK-----$")
+        self.assertNotIn("/usr/share/keyrings", self.sources_text)
+        return Apt(self.path(name), self.sources_text)
 
     def assert_update_succeeds(self, apt):
         status, output = apt.update()

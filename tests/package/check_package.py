@@ -11,12 +11,13 @@ exact file list, a stripped and hardened program, icons of the size their
 folder says, a man page that renders without warnings, and texts that agree
 with each other. The same package made for an apt repository (its address
 and a throwaway public key given to cpack) must add exactly its apt source,
-as a conffile, and the key, and cpack must refuse a half or bad repository
-configuration.
+as a conffile that holds the key itself, and a copy of the key, and cpack
+must refuse a half or bad repository configuration.
 """
 
 import configparser
 import gzip
+import json
 import os
 import re
 import subprocess
@@ -80,6 +81,15 @@ def lintian_reports(test, deb):
     reported = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
     test.assertEqual(reported, [], result.stdout)
     test.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+def deb822_fields(path):
+    """The fields of a one-paragraph deb822 file, as dpkg's own parser reads
+    them (names in lower case, continuation lines joined by new lines)."""
+    script = ("use Dpkg::Control::HashCore; use JSON::PP;"
+              "my $c = Dpkg::Control::HashCore->new(allow_duplicate => 0); $c->load($ARGV[0]);"
+              "print encode_json({ map { lc($_) => $c->{$_} } keys %$c });")
+    return json.loads(run("perl", "-e", script, path).stdout)
 
 
 def control_member(deb, name):
@@ -223,15 +233,21 @@ class PackageWithAptSource(unittest.TestCase):
         os.mkdir(home, 0o700)
         cls.gpg_env = dict(os.environ, GNUPGHOME=home)
         cls.addClassCleanup(run, "gpgconf", "--kill", "all", env=cls.gpg_env, check=False)
-        run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", "Archive <archive@ourdin.invalid>",
-            "ed25519", "sign", "never", env=cls.gpg_env)
+        # The current key and its successor, shipped together before the
+        # successor signs.
+        for user_id in ("Archive <archive@ourdin.invalid>", "Next archive <next@ourdin.invalid>"):
+            run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", user_id,
+                "ed25519", "sign", "never", env=cls.gpg_env)
         cls.keys = {}
-        # A binary public key here; the apt repository test gives an armored one.
-        for name, command in (("public.gpg", "--export"),
-                              ("secret.gpg", "--export-secret-keys"), ("secret.asc", "--export-secret-keys")):
+        # A binary public key file here; the apt repository test gives an
+        # armored one.
+        for name, command, user_ids in (
+                ("public.gpg", "--export", ["archive@ourdin.invalid", "next@ourdin.invalid"]),
+                ("secret.gpg", "--export-secret-keys", ["archive@ourdin.invalid"]),
+                ("secret.asc", "--export-secret-keys", ["archive@ourdin.invalid"])):
             armor = ["--armor"] if name.endswith(".asc") else []
             result = subprocess.run(["gpg", "--batch", "--pinentry-mode", "loopback", "--passphrase", "",
-                                     command, *armor, "archive@ourdin.invalid"],
+                                     command, *armor, *user_ids],
                                     capture_output=True, env=cls.gpg_env, check=True)
             cls.keys[name] = cls.file(name)
             with open(cls.keys[name], "wb") as f:
@@ -247,6 +263,13 @@ class PackageWithAptSource(unittest.TestCase):
     def file(cls, name):
         return os.path.join(cls.workdir.name, name)
 
+    def fingerprints(self, key):
+        """The primary keys' fingerprints in OpenPGP data, armored or not."""
+        listing = subprocess.run(["gpg", "--batch", "--with-colons", "--show-keys"], input=key,
+                                 capture_output=True, env=self.gpg_env, check=True).stdout.decode()
+        records = [line.split(":") for line in listing.splitlines()]
+        return [fpr[9] for pub, fpr in zip(records, records[1:]) if pub[0] == "pub" and fpr[0] == "fpr"]
+
     def test_lintian_reports_nothing_above_information(self):
         lintian_reports(self, self.deb)
 
@@ -260,16 +283,28 @@ class PackageWithAptSource(unittest.TestCase):
             self.assertEqual(os.stat(self.root + path).st_mode & 0o777, 0o644, path)
         with open(self.root + keyring, "rb") as got, open(self.keys["public.gpg"], "rb") as given:
             self.assertEqual(got.read(), given.read())
-        with open(self.root + source, encoding="utf-8") as f:
-            lines = [line for line in f.read().splitlines() if not line.startswith("#")]
-        fields = dict(line.split(": ", 1) for line in lines)
-        self.assertEqual(fields, {"Types": "deb", "URIs": self.URL, "Suites": "stable",
-                                  "Components": "main", "Signed-By": keyring})
+        fields = deb822_fields(self.root + source)
+        # The key itself, not a file's name: `apt remove` keeps this conffile
+        # and removes the key file, and apt must still check the repository.
+        signed_by = fields.pop("signed-by")
+        self.assertEqual(fields, {"types": "deb", "uris": self.URL, "suites": "stable", "components": "main"})
+        self.assertRegex(signed_by, r"^\n?-----BEGIN PGP PUBLIC KEY BLOCK-----\n\n[A-Za-z0-9+/=\n]+"
+                                    r"\n-----END PGP PUBLIC KEY BLOCK-----$")
+        with open(self.keys["public.gpg"], "rb") as f:
+            given = self.fingerprints(f.read())
+        self.assertEqual(len(given), 2)
+        self.assertEqual(self.fingerprints(signed_by.encode()), given)
 
     def test_half_or_bad_configuration_is_refused(self):
         text = self.file("not-a-key.txt")
         with open(text, "w") as f:
             f.write("not a key\n")
+        # Starts as a public key would.
+        public_then_secret = self.file("public-then-secret.gpg")
+        with open(public_then_secret, "wb") as f:
+            for name in ("public.gpg", "secret.gpg"):
+                with open(self.keys[name], "rb") as part:
+                    f.write(part.read())
         url, key = "CPACK_OURDIN_APT_REPOSITORY_URL", "CPACK_OURDIN_APT_REPOSITORY_KEY"
         cases = [
             ("address alone", [f"{url}={self.URL}"], r"go together"),
@@ -281,6 +316,8 @@ class PackageWithAptSource(unittest.TestCase):
             ("relative key path", [f"{url}={self.URL}", f"{key}=public.gpg"], r"absolute path"),
             ("binary secret key", [f"{url}={self.URL}", f"{key}={self.keys['secret.gpg']}"], r"is a secret key"),
             ("armored secret key", [f"{url}={self.URL}", f"{key}={self.keys['secret.asc']}"], r"is a secret key"),
+            ("public key then secret key", [f"{url}={self.URL}", f"{key}={public_then_secret}"],
+             r"holds a secret key"),
             ("not a key", [f"{url}={self.URL}", f"{key}={text}"], r"not an OpenPGP public key"),
         ]
         for number, (name, definitions, message) in enumerate(cases):
