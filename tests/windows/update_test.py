@@ -242,7 +242,8 @@ def case_machine(context, options):
                 return (context.registry(context.machine_key) or {}).get("DisplayVersion") == NEWER \
                     and state.get("applying") is None and not state.get("attempts")
             run = run_installed(context, program, "window\nclose\n")
-            wait_until(applied, lambda: f"the newer setup was not applied per machine; state: {update.state()}\n{run.dump()}")
+            wait_until(applied,
+                       lambda: f"the newer setup was not applied per machine; state: {update.state()}\n{run.dump()}")
             check.assertEqual(program.read_bytes(), update.newer_program)
             check.assertIsNone(context.registry(context.key), "a per-user uninstall entry appeared")
             check.assertFalse((context.user_folder / "ourdin.exe").exists(), "a per-user copy appeared")
