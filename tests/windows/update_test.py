@@ -27,6 +27,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
 from runtime_test import SKIPPED, Runtime, Skip, check  # noqa: E402
+from runtime_test import LEAVE_PAGE  # noqa: E402
 from setup_test import Context, end_programs, run_installed  # noqa: E402
 
 PORT = 18771
@@ -221,10 +222,11 @@ def applying_window_titles():
             for window in found]
 
 
-def wait_until(condition, what):
+def wait_until(condition, failure):
+    """Waits for `condition`; `failure` is the message, or makes it."""
     deadline = time.monotonic() + CHAIN_LIMIT
     while not condition():
-        check.assertLess(time.monotonic(), deadline, what)
+        check.assertLess(time.monotonic(), deadline, failure() if callable(failure) else failure)
         time.sleep(0.5)
 
 
@@ -316,7 +318,171 @@ def case_failures(context, options):
         server.close()
 
 
-CASES = {"apply": case_apply, "refusals": case_refusals, "failures": case_failures}
+def machine_policy(context, value):
+    """HKLM's `Updates` policy value, or none."""
+    key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Ourdin"
+    if value is None:
+        context.prefix.import_registry([f"[-{key}]"])
+    else:
+        context.prefix.import_registry([f"[{key}]", f'"Updates"=dword:{value:08x}'])
+
+
+def case_machine(context, options):
+    """A per-machine install (/ALLUSERS) is its administrators' to update:
+    without a policy, and with policy 2 (notify only, which the program
+    takes for "off" on a per-machine copy), it asks the server for nothing.
+    With HKLM's policy 1 it downloads the newer setup, and the next start
+    runs it per machine: the per-machine entry and program are the newer
+    ones, and no per-user copy appears."""
+    update = Update(context, options)
+    server = Server()
+    program = context.machine_folder / "ourdin.exe"
+    try:
+        with Runtime(context.prefix, options.runtime):
+            check.assertIn(context.install(update.current_setup, "/ALLUSERS"), (0, 6), "the per-machine setup failed")
+            check.assertEqual((context.registry(context.machine_key) or {}).get("DisplayVersion"), options.version)
+            publish(server, options.key, update.newer_setup.read_bytes())
+            for policy in (None, 2):
+                machine_policy(context, policy)
+                server.requests.clear()
+                run = run_installed(context, program, "window\nsleep 4000\nclose\n")
+                check.assertTrue(run.all("window"), f"the per-machine program did not open its window\n{run.dump()}")
+                check.assertEqual(server.requests, [], f"a per-machine copy with policy {policy} asked for an update")
+                check.assertFalse((update.updates / NEWER).exists(), f"downloaded with policy {policy}")
+
+            machine_policy(context, 1)
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run = run_installed(context, program,
+                                f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nquestions\nclose\n")
+            check.assertEqual(ready.read_bytes(), update.newer_setup.read_bytes())
+            check.assertEqual(server.requests[:3], ["/update.json", "/update.json.sig", "/setup.exe"])
+            check.assertIn(f"Une nouvelle version d'Ourdin ({NEWER}) est prête.",
+                           json.dumps(run.all("questions"), ensure_ascii=False), run.dump())
+
+            def applied():
+                state = update.state() or {}
+                return (context.registry(context.machine_key) or {}).get("DisplayVersion") == NEWER \
+                    and state.get("applying") is None and not state.get("attempts")
+            run = run_installed(context, program, "window\nclose\n")
+            wait_until(applied,
+                       lambda: f"the newer setup was not applied per machine; state: {update.state()}\n{run.dump()}")
+            check.assertEqual(program.read_bytes(), update.newer_program)
+            check.assertIsNone(context.registry(context.key), "a per-user uninstall entry appeared")
+            check.assertFalse((context.user_folder / "ourdin.exe").exists(), "a per-user copy appeared")
+    finally:
+        end_chain(context)
+        machine_policy(context, None)
+        server.close()
+
+
+def end_chain(context):
+    """Ends what the setup started and still runs: a program left running
+    would take the next case's start for a second one and keep it."""
+    for name in ("update-helper.exe", "ourdin.exe"):
+        end_programs(context, name)
+
+
+def case_restart_now(context, options):
+    """With policy 2 (notify only) the setup is downloaded and offered, and a
+    start does not run it by itself. "Redémarrer maintenant" on the notice
+    closes the program the usual way — a page with unsaved work is asked
+    about first, and nothing is applied while the question waits — and once
+    the user leaves, the setup runs at once and the newer program starts by
+    itself."""
+    update = Update(context, options)
+    server = Server()
+    try:
+        with Runtime(context.prefix, options.runtime):
+            update.install_current()
+            context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]",
+                                            '"Updates"=dword:00000002'])
+            publish(server, options.key, update.newer_setup.read_bytes())
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run_installed(context, context.user_folder / "ourdin.exe",
+                          f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            check.assertIs(((update.state() or {}).get("ready") or {}).get("automatic"), False, update.state())
+            run = run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 3000\nclose\n")
+            time.sleep(2)
+            check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
+                              f"a notify-only setup was run at a start\n{run.dump()}")
+            check.assertFalse((update.state() or {}).get("attempts"), update.state())
+            rewritten, leave_now = context.scratch / "rewritten", context.scratch / "leave-now"
+            scenario = context.scratch / "scenario.txt"
+            record = Path(str(scenario) + ".record")
+            record.unlink(missing_ok=True)
+            scenario.write_text(
+                f"page beforeunload ask\nwindow\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\n"
+                f"questions\nwait-file {context.prefix.windows_path(rewritten)}\n"
+                "answer Redémarrer maintenant\nsleep 1500\nquestions\n"
+                f"wait-file {context.prefix.windows_path(leave_now)}\nanswer Quitter\n", encoding="utf-8")
+            environment = dict(context.environment,
+                               OURDIN_STANDIN_RUNTIME_SCENARIO=context.prefix.windows_path(scenario))
+
+            def events():
+                if not record.exists():
+                    return []
+                lines = record.read_text(encoding="utf-8").splitlines()
+                # The last line may be one still being written.
+                if lines and not lines[-1].endswith("}"):
+                    lines.pop()
+                return [json.loads(line) for line in lines if line]
+
+            def asked():
+                return [e["list"] for e in events() if e["event"] == "questions"]
+
+            def dump():
+                return "\n".join(json.dumps(e, ensure_ascii=False) for e in events()) + f"\nstate: {update.state()}"
+
+            def installed_version():
+                return (context.registry(context.key) or {}).get("DisplayVersion")
+
+            first = subprocess.Popen([context.wine, str(context.user_folder / "ourdin.exe")], env=environment,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_until(lambda: asked() or first.poll() is not None, lambda: f"no notice:\n{dump()}")
+                check.assertIsNone(first.poll(), f"the program ended before its notice:\n{dump()}")
+                # The programs the setup starts read the same scenario: the
+                # first has read its own, so the file now says theirs.
+                scenario.write_text("window\nclose\n", encoding="utf-8")
+                rewritten.write_bytes(b"")
+                wait_until(lambda: len(asked()) >= 2 or first.poll() is not None,
+                           lambda: f"nothing asked after the click:\n{dump()}")
+                notice, on_leaving = asked()[:2]
+                offered = {"title": "Ourdin", "message": f"Une nouvelle version d'Ourdin ({NEWER}) est prête.",
+                           "answers": ["Plus tard", "Redémarrer maintenant"]}
+                check.assertEqual([{k: q[k] for k in offered} for q in notice], [offered], dump())
+                leave = {"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
+                         "owner_enabled": False}
+                check.assertEqual(on_leaving, [leave], dump())
+                # While the page's question waits, the program runs and
+                # nothing is applied.
+                time.sleep(2)
+                check.assertIsNone(first.poll(), f"the program ended before the user answered:\n{dump()}")
+                check.assertEqual(installed_version(), options.version)
+                check.assertIsNone((update.state() or {}).get("applying"), dump())
+                leave_now.write_bytes(b"")
+                wait_until(lambda: first.poll() is not None, lambda: f"the program did not end:\n{dump()}")
+            finally:
+                if first.poll() is None:
+                    first.kill()
+                    first.wait()
+
+            def applied():
+                state = update.state() or {}
+                return installed_version() == NEWER and state.get("applying") is None and not state.get("attempts")
+            wait_until(applied, lambda: f"the update was not applied at once:\n{dump()}")
+            check.assertEqual((context.user_folder / "ourdin.exe").read_bytes(), update.newer_program)
+            # The newer program started without the user, and played the
+            # rewritten scenario.
+            wait_until(lambda: sum(e["event"] == "scenario-started" for e in events()) >= 2,
+                       lambda: f"the newer program was not started:\n{dump()}")
+    finally:
+        end_chain(context)
+        context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
+        server.close()
+
+CASES = {"apply": case_apply, "refusals": case_refusals, "failures": case_failures, "machine": case_machine,
+         "restart_now": case_restart_now}
 
 
 def main():
