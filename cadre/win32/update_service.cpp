@@ -7,6 +7,7 @@
 // keeps the setup's exit code for the next start and starts the installed
 // program again. Nothing here can stop the program from starting.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "cadre/updater.hpp"
 #include "app_impl.hpp"
 #include "handles.hpp"
+#include "page_close.hpp"
 #include "question_window.hpp"
 #include "running_program.hpp"
 #include "update_crypto.hpp"
@@ -444,6 +446,26 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
   return state.ready.has_value() && compare_precedence(state.ready->version, settings.running) > 0;
 }
 
+constexpr UINT_PTR restart_watch = 1;
+
+// Watches the window that "Redémarrer maintenant" closes: if the page or the
+// user keeps it open after all, the restart is forgotten (the update must
+// not run at some later quit) and the notice comes back.
+LRESULT CALLBACK watch_restart_close(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                     DWORD_PTR) {
+  if (message == win32::close_abandoned_message()) {
+    ::RemoveWindowSubclass(window, watch_restart_close, id);
+    apply_on_exit = false;
+    if (std::shared_ptr<Checker> checker = the_checker()) {
+      checker->notice_shown = false;
+      ::PostMessageW(checker->messages.get(), ready_message, 0, 0);
+    }
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, watch_restart_close, id);
+  return ::DefSubclassProc(window, message, wparam, lparam);
+}
+
 void show_notice(Checker& checker) {
   if (checker.notice_shown || !checker.owner || !::IsWindow(checker.owner)) return;
   State state = load_state(checker.updates);
@@ -460,6 +482,7 @@ void show_notice(Checker& checker) {
     // The usual close: running downloads and the page's unsaved work are
     // asked about first; the setup starts once the program ends.
     apply_on_exit = true;
+    ::SetWindowSubclass(owner, watch_restart_close, restart_watch, 0);
     ::PostMessageW(owner, WM_CLOSE, 0, 0);
     (void)current;
   });
@@ -500,6 +523,9 @@ BOOL CALLBACK find_own_window(HWND window, LPARAM found) {
 
 void apply_at_exit() {
   if (!apply_on_exit) return;
+  // Windows is logging off or shutting down: a setup started now would be
+  // ended half-way. The next start applies it.
+  if (::GetSystemMetrics(SM_SHUTTINGDOWN) != 0) return;
   std::shared_ptr<Checker> checker = the_checker();
   if (!checker) return;
   std::optional<update::Scope> scope = install_scope(checker->settings);

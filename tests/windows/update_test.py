@@ -384,7 +384,8 @@ def end_chain(context):
 
 def case_restart_now(context, options):
     """With policy 2 (notify only) the setup is downloaded and offered, and a
-    start does not run it by itself. "Redémarrer maintenant" on the notice
+    start does not run it by itself. A restart turned down on the page's
+    question is forgotten. "Redémarrer maintenant" on the notice
     closes the program the usual way — a page with unsaved work is asked
     about first, and nothing is applied while the question waits — and once
     the user leaves, the setup runs at once and the newer program starts by
@@ -405,6 +406,22 @@ def case_restart_now(context, options):
             time.sleep(2)
             check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
                               f"a notify-only setup was run at a start\n{run.dump()}")
+            check.assertFalse((update.state() or {}).get("attempts"), update.state())
+            # "Redémarrer maintenant", then "Rester" on the page's question:
+            # the restart is forgotten and offered again, and a later quit
+            # runs no setup.
+            kept = run_installed(
+                context, context.user_folder / "ourdin.exe",
+                f"page beforeunload ask\nwindow\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\n"
+                "answer Redémarrer maintenant\nsleep 1500\nanswer Rester\nsleep 1500\nquestions\n"
+                "close\nsleep 1500\nanswer Quitter\n")
+            offered_again = [e["list"] for e in kept.events if e.get("event") == "questions"]
+            check.assertEqual([[q["answers"] for q in listed] for listed in offered_again],
+                              [[["Plus tard", "Redémarrer maintenant"]]], kept.dump())
+            check.assertFalse([e for e in kept.events if e.get("event") == "bad-step"], kept.dump())
+            time.sleep(2)
+            check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
+                              f"the setup ran at a quit after the restart was turned down\n{kept.dump()}")
             check.assertFalse((update.state() or {}).get("attempts"), update.state())
             rewritten, leave_now = context.scratch / "rewritten", context.scratch / "leave-now"
             scenario = context.scratch / "scenario.txt"
