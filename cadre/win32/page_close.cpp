@@ -4,6 +4,11 @@
 
 namespace cadre::win32 {
 
+UINT close_abandoned_message() {
+  static const UINT message = ::RegisterWindowMessageW(L"cadre.close-abandoned");
+  return message;
+}
+
 PageClose::PageClose(HWND window, WindowQuestions questions, Actions actions)
     : window_(window), questions_(std::move(questions)), actions_(std::move(actions)) {}
 
@@ -13,6 +18,7 @@ PageClose::~PageClose() {
 }
 
 void PageClose::close_requested() {
+  closing_ = true;
   const bool downloading = actions_.download_running && actions_.download_running();
   carry_out(flow_.close_requested(CloseFlow::Clock::now(), downloading));
 }
@@ -81,6 +87,13 @@ void PageClose::carry_out(CloseAction action) {
       end_.start(std::chrono::milliseconds(0), actions_.end_window);
       break;
   }
+  report_if_abandoned();
+}
+
+void PageClose::report_if_abandoned() {
+  if (!closing_ || flow_.stage() != CloseFlow::Stage::open) return;
+  closing_ = false;
+  ::PostMessageW(window_, close_abandoned_message(), 0, 0);
 }
 
 bool PageClose::session_may_end() {
@@ -131,6 +144,7 @@ void PageClose::session_goes_on() {
   }
   actions_.answer_page(false);
   flow_ = CloseFlow();
+  report_if_abandoned();
 }
 
 void PageClose::release_session() {

@@ -22,6 +22,10 @@
 
 namespace cadre::win32 {
 
+// Posted to the window when a close it was asked for ends with the window
+// kept (the page or the user chose to stay), for whoever waits on that close.
+UINT close_abandoned_message();
+
 class PageClose {
  public:
   struct Actions {
@@ -65,6 +69,8 @@ class PageClose {
   void ask(const Question& question, std::function<void(bool)> answered);
   // The session is held up exactly while a question it raised is up.
   void release_session();
+  // Tells the window, once, that the close under way ended with it kept.
+  void report_if_abandoned();
 
   HWND window_;
   WindowQuestions questions_;
@@ -80,6 +86,7 @@ class PageClose {
   bool session_cleared_ = false;
   bool user_was_closing_ = false;
   bool session_blocked_ = false;
+  bool closing_ = false;
   // Lets the nested message loop of `session_may_end` notice that this
   // object went meanwhile (the web view was created again, say).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -7,6 +7,7 @@
 // keeps the setup's exit code for the next start and starts the installed
 // program again. Nothing here can stop the program from starting.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <atomic>
@@ -18,10 +19,12 @@
 #include <thread>
 
 #include "cadre/paths.hpp"
+#include "cadre/update/attempt.hpp"
 #include "cadre/update/decide.hpp"
 #include "cadre/updater.hpp"
 #include "app_impl.hpp"
 #include "handles.hpp"
+#include "page_close.hpp"
 #include "question_window.hpp"
 #include "running_program.hpp"
 #include "update_crypto.hpp"
@@ -38,9 +41,6 @@ using update::State;
 constexpr wchar_t helper_switch[] = L"--cadre-update-helper";
 constexpr wchar_t helper_file[] = L"update-helper.exe";
 constexpr wchar_t result_file[] = L"setup-result.txt";
-constexpr int setup_installed = 0;
-constexpr int setup_newer_installed = 3;
-constexpr int setup_installed_without_runtime = 6;
 
 std::wstring wide(std::string_view text) { return win32::to_wide(text).value_or(L""); }
 
@@ -169,29 +169,11 @@ std::optional<int> kept_result(const fs::path& folder) {
   return std::nullopt;
 }
 
-// What the previous run's setup did: the version now running says whether
-// it took; the exit code the helper kept says why not.
-void settle_previous_attempt(const UpdaterSettings& settings, const fs::path& updates, State& state) {
-  if (!state.applying) return;
-  const std::string version = *state.applying;
-  state.applying.reset();
-  std::optional<SemVer> attempted = parse_semver(version);
-  // The setup's own word first; without it (the helper died), whether the
-  // version now running is the one attempted.
-  std::optional<int> code = kept_result(version_folder(updates, version));
-  bool took = code ? (*code == setup_installed || *code == setup_installed_without_runtime)
-                   : attempted && compare_precedence(settings.running, *attempted) >= 0;
-  bool superseded = code == setup_newer_installed;
-  if (took || superseded) {
-    state.attempts.erase(version);
-    if (state.ready && (state.ready->version.to_string() == version ||
-                        compare_precedence(state.ready->version, settings.running) <= 0)) {
-      state.ready.reset();
-    }
-  } else if (state.attempts[version] >= update::max_attempts && state.ready &&
-             state.ready->version.to_string() == version) {
-    state.ready.reset();
-  }
+// What the previous run's setup did, from the exit code its helper kept.
+update::Outcome settle_previous_attempt(const UpdaterSettings& settings, const fs::path& updates, State& state) {
+  std::optional<int> code;
+  if (state.applying) code = kept_result(version_folder(updates, *state.applying));
+  return update::settle_attempt(state, settings.running, code);
 }
 
 // The ready setup, checked again as it is on disk now.
@@ -464,6 +446,26 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
   return state.ready.has_value() && compare_precedence(state.ready->version, settings.running) > 0;
 }
 
+constexpr UINT_PTR restart_watch = 1;
+
+// Watches the window that "Redémarrer maintenant" closes: if the page or the
+// user keeps it open after all, the restart is forgotten (the update must
+// not run at some later quit) and the notice comes back.
+LRESULT CALLBACK watch_restart_close(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                     DWORD_PTR) {
+  if (message == win32::close_abandoned_message()) {
+    ::RemoveWindowSubclass(window, watch_restart_close, id);
+    apply_on_exit = false;
+    if (std::shared_ptr<Checker> checker = the_checker()) {
+      checker->notice_shown = false;
+      ::PostMessageW(checker->messages.get(), ready_message, 0, 0);
+    }
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, watch_restart_close, id);
+  return ::DefSubclassProc(window, message, wparam, lparam);
+}
+
 void show_notice(Checker& checker) {
   if (checker.notice_shown || !checker.owner || !::IsWindow(checker.owner)) return;
   State state = load_state(checker.updates);
@@ -480,6 +482,7 @@ void show_notice(Checker& checker) {
     // The usual close: running downloads and the page's unsaved work are
     // asked about first; the setup starts once the program ends.
     apply_on_exit = true;
+    ::SetWindowSubclass(owner, watch_restart_close, restart_watch, 0);
     ::PostMessageW(owner, WM_CLOSE, 0, 0);
     (void)current;
   });
@@ -520,6 +523,9 @@ BOOL CALLBACK find_own_window(HWND window, LPARAM found) {
 
 void apply_at_exit() {
   if (!apply_on_exit) return;
+  // Windows is logging off or shutting down: a setup started now would be
+  // ended half-way. The next start applies it.
+  if (::GetSystemMetrics(SM_SHUTTINGDOWN) != 0) return;
   std::shared_ptr<Checker> checker = the_checker();
   if (!checker) return;
   std::optional<update::Scope> scope = install_scope(checker->settings);
@@ -561,12 +567,16 @@ bool apply_waiting_update(const UpdaterSettings& settings) {
   if (!lock.held()) return false;
   State state = load_state(*updates);
   State before = state;
-  settle_previous_attempt(settings, *updates, state);
+  const update::Outcome previous = settle_previous_attempt(settings, *updates, state);
   if (!update::updates_enabled(read_policy(settings), *scope)) {
     if (state != before) save_state(*updates, state);
     return false;
   }
-  if (start_ready_setup(settings, *updates, state, *scope, false)) return true;
+  // The start right after a failed setup (often the one its helper made) is
+  // the program as usual; the next start may try again.
+  if (previous != update::Outcome::failed && start_ready_setup(settings, *updates, state, *scope, false)) {
+    return true;
+  }
   if (state != before) save_state(*updates, state);
   remove_other_versions(*updates, state);
   return false;

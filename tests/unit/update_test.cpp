@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cadre/update/attempt.hpp"
 #include "cadre/update/decide.hpp"
 #include "support/files.hpp"
 #include "support/update_verifier.hpp"
@@ -258,6 +259,49 @@ TEST(UpdateState, RoundTripAndRefusals) {
                                         "sha256": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
                                         "automatic": true}})"}) {
     EXPECT_FALSE(cadre::update::parse_state(bad)) << bad;
+  }
+}
+
+TEST(UpdateAttempt, SettledAtTheNextStart) {
+  using cadre::update::Outcome;
+  struct Row {
+    const char* name;
+    const char* applying;  // nullptr: no setup was started
+    int attempts;          // counted before the setup ran
+    const char* running;
+    std::optional<int> exit_code;
+    Outcome outcome;
+    bool ready_kept;
+  };
+  const Row rows[] = {
+      {"nothing started", nullptr, 1, "1.2.0", std::nullopt, Outcome::none, true},
+      {"installed", "1.2.2", 1, "1.2.2", 0, Outcome::installed, false},
+      {"installed, no runtime", "1.2.2", 1, "1.2.2", 6, Outcome::installed, false},
+      {"a newer one was there", "1.2.2", 1, "1.2.0", 3, Outcome::installed, false},
+      {"first failure", "1.2.2", 1, "1.2.0", 2, Outcome::failed, true},
+      {"second failure", "1.2.2", 2, "1.2.0", 2, Outcome::failed, false},
+      {"the helper could not run it", "1.2.2", 1, "1.2.0", -1, Outcome::failed, true},
+      {"killed with its helper", "1.2.2", 1, "1.2.0", std::nullopt, Outcome::failed, true},
+      {"killed with its helper, twice", "1.2.2", 2, "1.2.0", std::nullopt, Outcome::failed, false},
+      {"the helper died after the setup took", "1.2.2", 2, "1.2.2", std::nullopt, Outcome::installed, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cadre::update::State state;
+    state.install_id = some_install;
+    state.attempts["1.2.2"] = row.attempts;
+    state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "setup-1.2.2.exe", 42,
+                                           *cadre::update::parse_sha256(std::string(64, 'a')), true};
+    if (row.applying) state.applying = row.applying;
+    Outcome outcome = cadre::update::settle_attempt(state, *cadre::parse_semver(row.running), row.exit_code);
+    EXPECT_EQ(outcome, row.outcome);
+    EXPECT_FALSE(state.applying);
+    EXPECT_EQ(state.ready.has_value(), row.ready_kept);
+    if (row.outcome == Outcome::installed) {
+      EXPECT_FALSE(state.attempts.contains("1.2.2"));
+    } else {
+      EXPECT_EQ(state.attempts.at("1.2.2"), row.attempts) << "the count is kept as it was";
+    }
   }
 }
 

@@ -7,7 +7,7 @@ start.
 
   update_test.py CASE --wine WINE --build-json SETUP_BUILD_JSON --runtime DLL
                  --key PEM --identifier ID --lanceur DIR --version VERSION
-                 --app-url URL --output DIR
+                 --app-url URL --output DIR --failing-setup EXE
 
 The manifest is signed with openssl and the test build's throwaway key (the
 one compiled into the program as "test"). Exits 0 when the case passes, 1
@@ -27,7 +27,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
 from runtime_test import SKIPPED, Runtime, Skip, check  # noqa: E402
-from setup_test import Context, run_installed  # noqa: E402
+from runtime_test import LEAVE_PAGE  # noqa: E402
+from setup_test import Context, end_programs, run_installed  # noqa: E402
 
 PORT = 18771
 NEWER = "1.2.2"
@@ -194,7 +195,311 @@ def case_refusals(context, options):
         server.close()
 
 
-CASES = {"apply": case_apply, "refusals": case_refusals}
+def prefix_processes(names):
+    """The processes of this Wine prefix that run one of `names` (file
+    names, lower case)."""
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    found = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if prefix not in (entry / "environ").read_bytes().split(b"\0"):
+                continue
+            command = (entry / "cmdline").read_bytes().split(b"\0")[0].decode("utf-8", "replace").strip()
+        except OSError:
+            continue
+        if command.replace("/", "\\").rsplit("\\", 1)[-1].lower() in names:
+            found.append(int(entry.name))
+    return found
+
+
+def applying_window_titles():
+    """The titles of the visible windows that look like the updater's."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "jour d.Ourdin"],
+                           capture_output=True, text=True).stdout.split()
+    return [subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+            for window in found]
+
+
+def wait_until(condition, failure):
+    """Waits for `condition`; `failure` is the message, or makes it."""
+    deadline = time.monotonic() + CHAIN_LIMIT
+    while not condition():
+        check.assertLess(time.monotonic(), deadline, failure() if callable(failure) else failure)
+        time.sleep(0.5)
+
+
+def case_failures(context, options):
+    """A newer setup that fails, then the same setup killed half-way with
+    its helper (as a shutdown would): each attempt is counted before the
+    setup runs, after each the installed program starts as it was, and after
+    the second the next start runs that setup no more."""
+    server = Server()
+    runs = context.scratch / "setup-runs.txt"
+    ready = context.profile / "updates" / NEWER / f"setup-{NEWER}.exe"
+    program = context.user_folder / "ourdin.exe"
+    chain = ("ourdin.exe", "update-helper.exe", f"setup-{NEWER}.exe")
+
+    def state():
+        path = context.profile / "updates" / "state.json"
+        return json.loads(path.read_text()) if path.exists() else {}
+
+    def start(mode, scenario="window\nsleep 1000\nclose\n"):
+        """Starts the installed program with the stand-in setup in `mode`."""
+        environment = {"OURDIN_TEST_SETUP_RUNS": context.prefix.windows_path(runs), "OURDIN_TEST_SETUP_MODE": mode}
+        return run_installed(context, program, scenario, environment)
+
+    def setup_runs():
+        return runs.read_text().splitlines() if runs.exists() else []
+
+    def windows_shown(record):
+        lines = record.read_text(encoding="utf-8").splitlines() if record.exists() else []
+        return sum(1 for line in lines if json.loads(line).get("event") == "window")
+
+    def started_as_it_was(what):
+        """The program that the chain started (or that this start became)
+        showed its window; nothing of the chain still runs; the install is
+        the current one."""
+        record = context.scratch / "scenario.txt.record"
+        wait_until(lambda: windows_shown(record) >= 1,
+                   f"{what}: the installed program showed no window; state: {state()}; runs: {setup_runs()}")
+        wait_until(lambda: not prefix_processes(chain), f"{what}: the program or the update still runs")
+        check.assertEqual(windows_shown(record), 1, f"{what}: not one window")
+        check.assertEqual(program.read_bytes(), installed, f"{what}: ourdin.exe changed")
+        check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version, what)
+
+    try:
+        with Runtime(context.prefix, options.runtime):
+            check.assertIn(context.install(context.make_setup("Ourdin_current_x64-setup.exe")), (0, 6))
+            installed = program.read_bytes()
+            publish(server, options.key, Path(options.failing_setup).read_bytes())
+            start("fail", f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            wait_until(lambda: state().get("ready") is not None, f"no setup became ready; state: {state()}")
+            wait_until(lambda: not prefix_processes(chain), "the program still runs after the download")
+            check.assertEqual(setup_runs(), [], "the setup ran in the start that downloaded it")
+
+            # First attempt: the setup ends with "stopped by an error".
+            run = start("fail")
+            check.assertEqual(run.all("window"), [], "the start that ran the setup showed its window")
+            started_as_it_was("after a failed setup")
+            check.assertEqual(len(setup_runs()), 1, "the failed setup was run again at once")
+            check.assertIn("/S /UPDATE /CURRENTUSER", setup_runs()[0])
+            check.assertEqual(state().get("attempts"), {NEWER: 1})
+            check.assertIsNone(state().get("applying"))
+            check.assertIsNotNone(state().get("ready"), "a setup that failed once was dropped")
+
+            # Second attempt: killed half-way, with the helper that ran it.
+            run = start("hang")
+            check.assertEqual(run.all("window"), [], "the start that ran the setup showed its window")
+            wait_until(lambda: len(setup_runs()) == 2, f"the setup was not run again; state: {state()}")
+            check.assertEqual(state().get("attempts"), {NEWER: 2}, "the attempt was not counted before the setup ran")
+            check.assertEqual(state().get("applying"), NEWER)
+            wait_until(lambda: "Mise à jour d'Ourdin…" in applying_window_titles(),
+                       f"no \"Mise à jour d'Ourdin…\" window while the setup runs: {applying_window_titles()}")
+            for name in ("update-helper.exe", f"setup-{NEWER}.exe"):
+                end_programs(context, name)
+            wait_until(lambda: not prefix_processes(chain), "the killed update still runs")
+            check.assertEqual(program.read_bytes(), installed, "ourdin.exe changed under the killed setup")
+
+            # The next starts: the program as it was, that setup never again.
+            for what in ("the start after the killed setup", "a later start"):
+                server.requests.clear()
+                start("fail", "window\nsleep 3000\nclose\n")
+                started_as_it_was(what)
+                check.assertIn("/update.json.sig", server.requests, f"{what}: no check for updates")
+                check.assertEqual(len(setup_runs()), 2, f"{what}: a setup that failed twice ran again")
+                check.assertEqual(state().get("attempts"), {NEWER: 2}, what)
+                check.assertIsNone(state().get("ready"), what)
+                check.assertIsNone(state().get("applying"), what)
+                check.assertNotIn("/setup.exe", server.requests, f"{what}: the failed setup was downloaded again")
+            check.assertFalse(ready.parent.exists(), "the failed setup is kept")
+    finally:
+        server.close()
+
+
+def machine_policy(context, value):
+    """HKLM's `Updates` policy value, or none."""
+    key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Ourdin"
+    if value is None:
+        context.prefix.import_registry([f"[-{key}]"])
+    else:
+        context.prefix.import_registry([f"[{key}]", f'"Updates"=dword:{value:08x}'])
+
+
+def case_machine(context, options):
+    """A per-machine install (/ALLUSERS) is its administrators' to update:
+    without a policy, and with policy 2 (notify only, which the program
+    takes for "off" on a per-machine copy), it asks the server for nothing.
+    With HKLM's policy 1 it downloads the newer setup, and the next start
+    runs it per machine: the per-machine entry and program are the newer
+    ones, and no per-user copy appears."""
+    update = Update(context, options)
+    server = Server()
+    program = context.machine_folder / "ourdin.exe"
+    try:
+        with Runtime(context.prefix, options.runtime):
+            check.assertIn(context.install(update.current_setup, "/ALLUSERS"), (0, 6), "the per-machine setup failed")
+            check.assertEqual((context.registry(context.machine_key) or {}).get("DisplayVersion"), options.version)
+            publish(server, options.key, update.newer_setup.read_bytes())
+            for policy in (None, 2):
+                machine_policy(context, policy)
+                server.requests.clear()
+                run = run_installed(context, program, "window\nsleep 4000\nclose\n")
+                check.assertTrue(run.all("window"), f"the per-machine program did not open its window\n{run.dump()}")
+                check.assertEqual(server.requests, [], f"a per-machine copy with policy {policy} asked for an update")
+                check.assertFalse((update.updates / NEWER).exists(), f"downloaded with policy {policy}")
+
+            machine_policy(context, 1)
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run = run_installed(context, program,
+                                f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nquestions\nclose\n")
+            check.assertEqual(ready.read_bytes(), update.newer_setup.read_bytes())
+            check.assertEqual(server.requests[:3], ["/update.json", "/update.json.sig", "/setup.exe"])
+            check.assertIn(f"Une nouvelle version d'Ourdin ({NEWER}) est prête.",
+                           json.dumps(run.all("questions"), ensure_ascii=False), run.dump())
+
+            def applied():
+                state = update.state() or {}
+                return (context.registry(context.machine_key) or {}).get("DisplayVersion") == NEWER \
+                    and state.get("applying") is None and not state.get("attempts")
+            run = run_installed(context, program, "window\nclose\n")
+            wait_until(applied,
+                       lambda: f"the newer setup was not applied per machine; state: {update.state()}\n{run.dump()}")
+            check.assertEqual(program.read_bytes(), update.newer_program)
+            check.assertIsNone(context.registry(context.key), "a per-user uninstall entry appeared")
+            check.assertFalse((context.user_folder / "ourdin.exe").exists(), "a per-user copy appeared")
+    finally:
+        end_chain(context)
+        machine_policy(context, None)
+        server.close()
+
+
+def end_chain(context):
+    """Ends what the setup started and still runs: a program left running
+    would take the next case's start for a second one and keep it."""
+    for name in ("update-helper.exe", "ourdin.exe"):
+        end_programs(context, name)
+
+
+def case_restart_now(context, options):
+    """With policy 2 (notify only) the setup is downloaded and offered, and a
+    start does not run it by itself. A restart turned down on the page's
+    question is forgotten. "Redémarrer maintenant" on the notice
+    closes the program the usual way — a page with unsaved work is asked
+    about first, and nothing is applied while the question waits — and once
+    the user leaves, the setup runs at once and the newer program starts by
+    itself."""
+    update = Update(context, options)
+    server = Server()
+    try:
+        with Runtime(context.prefix, options.runtime):
+            update.install_current()
+            context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]",
+                                            '"Updates"=dword:00000002'])
+            publish(server, options.key, update.newer_setup.read_bytes())
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            run_installed(context, context.user_folder / "ourdin.exe",
+                          f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            check.assertIs(((update.state() or {}).get("ready") or {}).get("automatic"), False, update.state())
+            run = run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 3000\nclose\n")
+            time.sleep(2)
+            check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
+                              f"a notify-only setup was run at a start\n{run.dump()}")
+            check.assertFalse((update.state() or {}).get("attempts"), update.state())
+            # "Redémarrer maintenant", then "Rester" on the page's question:
+            # the restart is forgotten and offered again, and a later quit
+            # runs no setup.
+            kept = run_installed(
+                context, context.user_folder / "ourdin.exe",
+                f"page beforeunload ask\nwindow\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\n"
+                "answer Redémarrer maintenant\nsleep 1500\nanswer Rester\nsleep 1500\nquestions\n"
+                "close\nsleep 1500\nanswer Quitter\n")
+            offered_again = [e["list"] for e in kept.events if e.get("event") == "questions"]
+            check.assertEqual([[q["answers"] for q in listed] for listed in offered_again],
+                              [[["Plus tard", "Redémarrer maintenant"]]], kept.dump())
+            check.assertFalse([e for e in kept.events if e.get("event") == "bad-step"], kept.dump())
+            time.sleep(2)
+            check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version,
+                              f"the setup ran at a quit after the restart was turned down\n{kept.dump()}")
+            check.assertFalse((update.state() or {}).get("attempts"), update.state())
+            rewritten, leave_now = context.scratch / "rewritten", context.scratch / "leave-now"
+            scenario = context.scratch / "scenario.txt"
+            record = Path(str(scenario) + ".record")
+            record.unlink(missing_ok=True)
+            scenario.write_text(
+                f"page beforeunload ask\nwindow\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\n"
+                f"questions\nwait-file {context.prefix.windows_path(rewritten)}\n"
+                "answer Redémarrer maintenant\nsleep 1500\nquestions\n"
+                f"wait-file {context.prefix.windows_path(leave_now)}\nanswer Quitter\n", encoding="utf-8")
+            environment = dict(context.environment,
+                               OURDIN_STANDIN_RUNTIME_SCENARIO=context.prefix.windows_path(scenario))
+
+            def events():
+                if not record.exists():
+                    return []
+                lines = record.read_text(encoding="utf-8").splitlines()
+                # The last line may be one still being written.
+                if lines and not lines[-1].endswith("}"):
+                    lines.pop()
+                return [json.loads(line) for line in lines if line]
+
+            def asked():
+                return [e["list"] for e in events() if e["event"] == "questions"]
+
+            def dump():
+                return "\n".join(json.dumps(e, ensure_ascii=False) for e in events()) + f"\nstate: {update.state()}"
+
+            def installed_version():
+                return (context.registry(context.key) or {}).get("DisplayVersion")
+
+            first = subprocess.Popen([context.wine, str(context.user_folder / "ourdin.exe")], env=environment,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_until(lambda: asked() or first.poll() is not None, lambda: f"no notice:\n{dump()}")
+                check.assertIsNone(first.poll(), f"the program ended before its notice:\n{dump()}")
+                # The programs the setup starts read the same scenario: the
+                # first has read its own, so the file now says theirs.
+                scenario.write_text("window\nclose\n", encoding="utf-8")
+                rewritten.write_bytes(b"")
+                wait_until(lambda: len(asked()) >= 2 or first.poll() is not None,
+                           lambda: f"nothing asked after the click:\n{dump()}")
+                notice, on_leaving = asked()[:2]
+                offered = {"title": "Ourdin", "message": f"Une nouvelle version d'Ourdin ({NEWER}) est prête.",
+                           "answers": ["Plus tard", "Redémarrer maintenant"]}
+                check.assertEqual([{k: q[k] for k in offered} for q in notice], [offered], dump())
+                leave = {"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
+                         "owner_enabled": False}
+                check.assertEqual(on_leaving, [leave], dump())
+                # While the page's question waits, the program runs and
+                # nothing is applied.
+                time.sleep(2)
+                check.assertIsNone(first.poll(), f"the program ended before the user answered:\n{dump()}")
+                check.assertEqual(installed_version(), options.version)
+                check.assertIsNone((update.state() or {}).get("applying"), dump())
+                leave_now.write_bytes(b"")
+                wait_until(lambda: first.poll() is not None, lambda: f"the program did not end:\n{dump()}")
+            finally:
+                if first.poll() is None:
+                    first.kill()
+                    first.wait()
+
+            def applied():
+                state = update.state() or {}
+                return installed_version() == NEWER and state.get("applying") is None and not state.get("attempts")
+            wait_until(applied, lambda: f"the update was not applied at once:\n{dump()}")
+            check.assertEqual((context.user_folder / "ourdin.exe").read_bytes(), update.newer_program)
+            # The newer program started without the user, and played the
+            # rewritten scenario.
+            wait_until(lambda: sum(e["event"] == "scenario-started" for e in events()) >= 2,
+                       lambda: f"the newer program was not started:\n{dump()}")
+    finally:
+        end_chain(context)
+        context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
+        server.close()
+
+CASES = {"apply": case_apply, "refusals": case_refusals, "failures": case_failures, "machine": case_machine,
+         "restart_now": case_restart_now}
 
 
 def main():
@@ -202,6 +507,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("wine", "build-json", "runtime", "key", "identifier", "lanceur", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--failing-setup", required=True, help="a stand-in setup that fails or hangs")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")
