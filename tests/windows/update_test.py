@@ -413,7 +413,7 @@ def case_restart_now(context, options):
             kept = run_installed(
                 context, context.user_folder / "ourdin.exe",
                 f"page beforeunload ask\nwindow\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\n"
-                "answer Redémarrer maintenant\nsleep 1500\nanswer Rester\nsleep 1500\nquestions\n"
+                "answer Redémarrer maintenant\nsleep 1500\nanswer Rester\nsleep 4000\nquestions\n"
                 "close\nsleep 1500\nanswer Quitter\n")
             offered_again = [e["list"] for e in kept.events if e.get("event") == "questions"]
             check.assertEqual([[q["answers"] for q in listed] for listed in offered_again],
