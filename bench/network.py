@@ -24,6 +24,19 @@ OFFLINE_QUIET = 2.0  # seconds without a new attempt after which the launcher ha
 DOWN_MBIT, UP_MBIT = 20.0, 5.0  # the access line: home broadband or good 4G
 
 
+def painted_copy(events, started):
+    """Where the page painted after `started` came from: (served before this
+    start, so from the worker's cache; the page controlled by a worker), or
+    None without a report. A navigation that also reaches the stand-in does
+    not say the page came from there: WebKit asks the network in parallel
+    while it starts the worker, and drops that answer when the worker answers."""
+    for _, kind in events.since(started):
+        if kind.startswith("painted-copy "):
+            _, written, controlled = kind.split()
+            return float(written) < started, controlled == "1"
+    return None
+
+
 def _start(argv, home, make_env, launch):
     env = make_env(home)
     started = time.monotonic()
@@ -50,6 +63,8 @@ def _one(name, argv, home, rtt, ctx, want_sw):
             figures = {"probe": answered + rtt / 2 - started, "paint": paint - started,
                        "connections": counters["connections"],
                        "bytes": counters["bytes_up"] + counters["bytes_down"]}
+            copy = painted_copy(events, started)
+            figures["from_worker"] = bool(copy and copy[0])
             if want_sw:
                 sw_ready = events.wait_for("sw-ready", started, time.monotonic() + SW_TIMEOUT) is not None
                 if sw_ready:
@@ -118,7 +133,8 @@ def run(programs, offline_programs, rtts, runs, ctx, log):
                         f"{cold['connections']} connections, {cold['bytes'] / 1024:.0f} KiB; warm "
                         + (f"probe {warm['probe']:.3f} s, paint {warm['paint']:.3f} s, {warm['connections']} "
                            f"connections, {warm['bytes'] / 1024:.0f} KiB" if "paint" in warm else "failed")
-                        + ("" if sw_ready else " (the service worker was not ready)"))
+                        + ("" if sw_ready else " (the service worker was not ready)")
+                        + ("" if warm.get("from_worker") else " (the page did not come from the worker's cache)"))
                 finally:
                     shutil.rmtree(home, ignore_errors=True)
     for round_number in range(runs):

@@ -65,6 +65,11 @@ class Events:
         with self._lock:
             return sum(1 for when, k in self._events if k == kind and when >= after)
 
+    def since(self, after):
+        """Every (time, kind) noted from `after` on, in order."""
+        with self._lock:
+            return sorted((when, k) for when, k in self._events if when >= after)
+
     def wait_for(self, kind, after, deadline):
         with self._lock:
             while True:
@@ -376,6 +381,11 @@ def add_network_rows(table, net, offline, rtts):
                   f"{warm_sw['Ourdin']}/{len(runs['Ourdin']['warm'])}", "floor, Chromium",
                   f"{warm_sw['floor']}/{len(runs['floor']['warm'])}, "
                   f"{warm_sw['Chromium']}/{len(runs['Chromium']['warm'])}")
+        from_worker = {name: sum(1 for w in runs[name]["warm"] if w.get("from_worker")) for name in runs}
+        table.add(f"warm starts whose painted /app/ page came from the service worker's cache, {ms}",
+                  f"{from_worker['Ourdin']}/{len(runs['Ourdin']['warm'])}", "floor, Chromium",
+                  f"{from_worker['floor']}/{len(runs['floor']['warm'])}, "
+                  f"{from_worker['Chromium']}/{len(runs['Chromium']['warm'])}")
     value = network.median(offline.get("Ourdin", []), "offline")
     if value is not None:
         table.add("start → launcher offline (no network)", seconds(value), "floor",

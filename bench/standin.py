@@ -9,16 +9,17 @@ test are told to trust that certificate and nothing else. It serves:
   /app/               the application page (or, while `light_app_page` is
                       set on the server, a bare page): two parser-blocking scripts in
                       its head, a deferred one, text to paint, and a script
-                      that reports the page's first contentful paint and
-                      registers the service worker
+                      that reports the page's first contentful paint (with
+                      which copy of the page painted: each one served carries
+                      the time it was written) and registers the service worker
   /app/a.js b.js c.js the application's scripts (48, 96 and 160 KiB)
   /app/sw.js          a service worker that keeps the page and its scripts
                       and serves them first from its cache
   /app/loaded, /app/paint, /app/sw-ready, /app/sw-failed
                       the page's reports, noted with their arrival time
 
-Every request is noted with the time it arrived (CLOCK_MONOTONIC); the probe
-also with the time its answer was written.
+Every request is noted with the time it arrived (CLOCK_MONOTONIC) as
+"GET /path"; the probe also with the time its answer was written.
 """
 import base64
 import os
@@ -71,7 +72,11 @@ APP_PAGE = b"""<!DOCTYPE html><html lang="fr"><head><meta charset="UTF-8"><title
 <script>
 (() => {
   const report = (path) => fetch(path, {cache: "no-store"}).catch(() => {});
-  const paint = (at, how) => report("/app/paint?at=" + at + "&how=" + how);
+  // With the paint, which copy of the page this is (the stand-in writes the
+  // time into each one it serves) and whether a worker controls the page.
+  const controlled = navigator.serviceWorker && navigator.serviceWorker.controller ? 1 : 0;
+  const paint = (at, how) => report("/app/paint?at=" + at + "&how=" + how +
+                                    "&written=WRITTEN&controlled=" + controlled);
   addEventListener("load", () => report("/app/loaded"));
   const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
   if (types.includes("paint")) {
@@ -155,6 +160,7 @@ class _Handler(BaseHTTPRequestHandler):
         arrived = time.monotonic()
         url = urlsplit(self.path)
         path, query = url.path, parse_qs(url.query)
+        self.events.add("GET " + path, arrived)
         no_store = [("Cache-Control", "no-store")]
         if path == "/app/version.json":
             self.events.add("probe", arrived)
@@ -164,6 +170,7 @@ class _Handler(BaseHTTPRequestHandler):
         elif path == "/app/":
             self.events.add("app", arrived)
             page = LIGHT_APP_PAGE if getattr(self.server, "light_app_page", False) else APP_PAGE
+            page = page.replace(b"WRITTEN", f"{arrived:.6f}".encode())
             self.answer(200, page, "text/html; charset=utf-8", [("Cache-Control", "no-cache")])
         elif path.startswith("/app/") and path[5:] in SCRIPTS:
             self.answer(200, SCRIPTS[path[5:]], "text/javascript", [("Cache-Control", "max-age=3600")])
@@ -177,6 +184,11 @@ class _Handler(BaseHTTPRequestHandler):
             if at is not None:
                 # The page's clock is the wall clock; the events' is monotonic.
                 self.events.add("paint", at - (time.time() - time.monotonic()))
+            try:
+                written = float(query["written"][0])
+                self.events.add(f"painted-copy {written} {query.get('controlled', ['0'])[0]}", arrived)
+            except (KeyError, ValueError, IndexError):
+                pass
             self.answer(204, extra=no_store)
         elif path in ("/app/loaded", "/app/sw-ready", "/app/sw-failed"):
             self.events.add(path[5:], arrived)

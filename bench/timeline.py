@@ -9,7 +9,7 @@ those): one start at a time, each on a fresh profile (with --warm, after
 a first start on it that installed the application's service worker).
 
     timeline.py --paths build/bench/bench/bench_paths.json [--rtt 150] [--runs 3]
-                [--program ourdin|floor|floor+hints] [--warm | --offline] [--seconds S]
+                [--program ourdin|floor|floor+hints] [--warm [--profile] [--settle S] | --offline] [--seconds S]
                 [--env NAME=VALUE] [--trace FILE]
 """
 import argparse
@@ -44,6 +44,16 @@ def watch_processes(root_pid, started, seen, stop):
         time.sleep(0.002)
 
 
+def show_profile(home):
+    """What the first start left of its worker and caches on the disk."""
+    for folder, _, files in sorted(os.walk(home)):
+        if not any(word in folder.lower() for word in ("serviceworker", "cachestorage")):
+            continue
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            print(f"  {os.path.relpath(path, home)}  {os.path.getsize(path)} bytes")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--paths", required=True)
@@ -53,6 +63,10 @@ def main():
     parser.add_argument("--offline", action="store_true", help="the cable unplugged")
     parser.add_argument("--warm", action="store_true",
                         help="first an untimed start that installs the service worker on the same profile")
+    parser.add_argument("--profile", action="store_true",
+                        help="with --warm, list the worker's and the caches' files the first start left")
+    parser.add_argument("--settle", type=float, default=network.SW_SETTLE,
+                        help="with --warm, seconds between the worker ready and the end of the first start")
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE", help="added to the program's environment")
     parser.add_argument("--trace", metavar="FILE",
                         help="also show the lines 'SECONDS WHAT' (CLOCK_MONOTONIC) that a build with "
@@ -89,10 +103,12 @@ def main():
                 try:
                     if events.wait_for("sw-ready", began, began + network.SW_TIMEOUT) is None:
                         print("the service worker was not ready: this start is not warm", file=sys.stderr)
-                    time.sleep(network.SW_SETTLE)
+                    time.sleep(args.settle)
                 finally:
                     run.stop_all(first)
                 wire.reset()
+                if args.profile:
+                    show_profile(home)
             started = time.monotonic()
             process = run.launch(argv, env, home)
             seen, stop = {}, threading.Event()
@@ -111,10 +127,19 @@ def main():
                 counters = wire.counters()
                 run.stop_all(process)
             lines = []
-            for kind in ("map", "probe", "probe-answered", "app", "paint"):
+            for kind in ("map", "probe", "probe-answered", "paint"):
                 at = events.wait_for(kind, started, 0)
                 if at is not None:
                     lines.append((at - started, kind))
+            # Every request that reached the stand-in, and which copy of the
+            # page was painted.
+            for at, kind in events.since(started):
+                if kind.startswith("GET "):
+                    lines.append((at - started, kind))
+            copy = network.painted_copy(events, started)
+            if copy is not None:
+                lines.append((0.0, "the painted page: " + ("from the worker's cache" if copy[0] else "from the network")
+                              + (", controlled by a worker" if copy[1] else ", no worker controls it")))
             lines.append((0.0, f"{events.count('probe', started)} request(s) for version.json"))
             for (pid, name), at in seen.items():
                 lines.append((at, f"process {name} ({pid}) seen"))
