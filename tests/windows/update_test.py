@@ -26,9 +26,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
-from runtime_test import SKIPPED, Runtime, Skip, check  # noqa: E402
-from runtime_test import LEAVE_PAGE  # noqa: E402
-from setup_test import Context, end_programs, run_installed  # noqa: E402
+from runtime_test import LEAVE_PAGE, Runtime, check  # noqa: E402
+from setup_test import Context, end_programs, run_case, run_installed  # noqa: E402
 
 PORT = 18771
 NEWER = "1.2.2"
@@ -509,26 +508,7 @@ def main():
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--failing-setup", required=True, help="a stand-in setup that fails or hangs")
     options = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("needs an X display (DISPLAY is not set)")
-        return 1
-    if not os.environ.get("OURDIN_THROWAWAY_WINEPREFIX"):
-        print("SKIPPED: installs into the Wine prefix: only in a throwaway prefix (scripts/test-windows.sh)")
-        return SKIPPED
-    context = Context(options)
-    try:
-        context.reset()
-        CASES[options.case](context, options)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIPPED
-    except AssertionError as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    finally:
-        context.close()
-    print("passed")
-    return 0
+    return run_case(options, lambda context: CASES[options.case](context, options))
 
 
 if __name__ == "__main__":

@@ -745,13 +745,9 @@ def case_progress_page(context):
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("case", choices=sorted(CASES))
-    for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
-        parser.add_argument("--" + option, required=True)
-    parser.add_argument("--window-texts", help="window_texts.exe, which reads the pages' texts")
-    options = parser.parse_args()
+def run_case(options, case):
+    """Runs `case` on a fresh Context in the throwaway Wine prefix; the exit
+    status: 0 passed, 1 failed, SKIPPED when it cannot run here."""
     if not os.environ.get("DISPLAY"):
         print("needs an X display (DISPLAY is not set)")
         return 1
@@ -761,7 +757,7 @@ def main():
     context = Context(options)
     try:
         context.reset()
-        CASES[options.case](context)
+        case(context)
     except Skip as reason:
         print(f"SKIPPED: {reason}")
         return SKIPPED
@@ -772,6 +768,16 @@ def main():
         context.close()
     print("passed")
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("case", choices=sorted(CASES))
+    for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
+        parser.add_argument("--" + option, required=True)
+    parser.add_argument("--window-texts", help="window_texts.exe, which reads the pages' texts")
+    options = parser.parse_args()
+    return run_case(options, lambda context: CASES[options.case](context))
 
 
 if __name__ == "__main__":
