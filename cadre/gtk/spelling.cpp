@@ -52,18 +52,8 @@ void enable(WebKitWebContext* context) {
   if (chosen != all) set_languages(context, chosen);
 }
 
-// Loading the dictionaries holds the main thread for a while (0.3 s on a
-// quiet machine, seconds on a busy one). Done after the first page from the
-// program's own files, it held back the navigation that page starts (its
-// policy decision waits for the main thread); after the first page from the
-// network it holds back nothing that has not already been shown.
-bool from_the_network(WebKitWebView* view) {
-  const gchar* uri = webkit_web_view_get_uri(view);
-  return uri && (g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://"));
-}
-
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED || !from_the_network(view)) return;
+  if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), data);
   g_idle_add_full(
       G_PRIORITY_LOW,
@@ -76,7 +66,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 }  // namespace
 
-void enable_spell_checking_after_first_network_page(WebKitWebContext* context, WebKitWebView* view) {
+void enable_spell_checking_after_first_page(WebKitWebContext* context, WebKitWebView* view) {
   if (g_object_get_data(G_OBJECT(context), spelling_key)) return;  // once per context
   g_object_set_data(G_OBJECT(context), spelling_key, GINT_TO_POINTER(1));
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);

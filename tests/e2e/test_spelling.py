@@ -40,7 +40,7 @@ class Spelling(unittest.TestCase):
             program = s.start()
             window = program.wait_window()
             rects = s.standin.wait_report(lambda r: r.get("ready"))["rects"]
-            time.sleep(2)  # the dictionaries load once the first page from the network has loaded
+            time.sleep(2)  # the dictionaries load once the first page is shown
             s.x("xdotool", "windowactivate", "--sync", str(window))
             wx, wy, _, _ = s.geometry(window)
             cases = [("off", "chaussurre vetment ", False),
