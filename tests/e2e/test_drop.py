@@ -100,9 +100,19 @@ class Drop(unittest.TestCase):
             s.standin.wait_report(lambda r: r.get("notes") == "travail")
             time.sleep(0.5)
 
-            def question():
-                return wait_for(lambda: [w for w in program.windows() if w != window], 15,
-                                what="the question before the page is left")[0]
+            def drop_file():
+                # Drops the file on the page; its question window. A drag
+                # synthesised between two X programs under Xvfb is now
+                # and then not taken by the target at all (no drop, nothing
+                # asked, the page untouched): it is made once more.
+                for attempt in range(2):
+                    drag(s, source_window, window)
+                    try:
+                        return wait_for(lambda: [w for w in program.windows() if w != window], 10,
+                                        what="the question before the page is left")[0]
+                    except AssertionError:
+                        if attempt or [r for r in s.standin.reports if r.get("left")]:
+                            raise
 
             def answer(dialog, keys):
                 self.assertEqual(s.title(dialog), "Ourdin")
@@ -110,8 +120,7 @@ class Drop(unittest.TestCase):
                 s.x("xdotool", "key", "--clearmodifiers", keys)
                 wait_for(lambda: program.windows() == [window], 10, what="the question to go")
 
-            drag(s, source_window, window)
-            answer(question(), "alt+r")  # "Rester"
+            answer(drop_file(), "alt+r")  # "Rester"
             # The same page, with its work: typing goes on where it was.
             s.x("xdotool", "mousemove", str(x + 20), str(y + 10), "click", "1")
             s.x("xdotool", "key", "End")
@@ -119,8 +128,7 @@ class Drop(unittest.TestCase):
             s.standin.wait_report(lambda r: r.get("notes") == "travailx")
             self.assertFalse([r for r in s.standin.reports if r.get("left")])
 
-            drag(s, source_window, window)
-            answer(question(), "alt+q")  # "Quitter"
+            answer(drop_file(), "alt+q")  # "Quitter"
             s.standin.wait_report(lambda r: r.get("left"))
 
 
