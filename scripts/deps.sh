@@ -10,7 +10,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build pkg-config g++ libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
-  nlohmann-json3-dev xdg-utils xvfb xauth imagemagick dpkg-dev
+  nlohmann-json3-dev xdg-utils xvfb xauth imagemagick dpkg-dev ccache
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev xdotool x11-utils dbus-x11 dbus
@@ -25,11 +25,11 @@ bench_packages=(
 )
 
 fuzz_packages=(
-  cmake ninja-build pkg-config clang-14 libclang-rt-14-dev libbrotli-dev nlohmann-json3-dev
+  cmake ninja-build pkg-config clang-14 libclang-rt-14-dev libbrotli-dev nlohmann-json3-dev ccache
 )
 
 windows_packages=(
-  cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest
+  cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest ccache
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
   nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml
