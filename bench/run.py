@@ -407,6 +407,8 @@ def main():
     parser.add_argument("--short", action="store_true", help="one run each, no warm-up")
     parser.add_argument("--out", help="also write the table here")
     parser.add_argument("--windows-exe", help="the windows-release build's ourdin.exe, whose size is a line of its own")
+    parser.add_argument("--require-windows", action="store_true",
+                        help="a missing --windows-exe is a figure not measured (the test run, which builds it)")
     parser.add_argument("--rtt", type=float, nargs="+", metavar="MS",
                         help="round trips of the network figures (default 50 150; --short: 150)")
     args = parser.parse_args()
@@ -576,6 +578,8 @@ def main():
     else:
         table.add("Windows `ourdin.exe` (windows-release)", "—", "2 MiB",
                   "not measured: build the windows-release preset first")
+        if args.require_windows:
+            problems.append(f"the Windows program: no {args.windows_exe}")
     table.add("embedded files, stored (Brotli)", kib(stored), "decompressed", kib(sum(e[2] for e in embedded)),
               stored / sum(e[2] for e in embedded))
     for key, file_stored, raw in embedded:
