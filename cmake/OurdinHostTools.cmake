@@ -22,6 +22,13 @@ foreach(list_file IN LISTS tool_lists)
   endforeach()
 endforeach()
 
+# Through the same compiler cache as the rest of the build.
+set(host_launcher_args "")
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  list(APPEND host_launcher_args "-DCMAKE_C_COMPILER_LAUNCHER:STRING=${CMAKE_C_COMPILER_LAUNCHER}"
+                                 "-DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER}")
+endif()
+
 ExternalProject_Add(ourdin_host_tools
   SOURCE_DIR "${PROJECT_SOURCE_DIR}/cmake/host-tools"
   BINARY_DIR "${OURDIN_HOST_TOOLS_DIR}"
@@ -34,6 +41,7 @@ ExternalProject_Add(ourdin_host_tools
   CMAKE_CACHE_ARGS
     -DCMAKE_C_COMPILER:STRING=cc
     -DCMAKE_CXX_COMPILER:STRING=c++
+    ${host_launcher_args}
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${host_tool_files}
   INSTALL_COMMAND "")

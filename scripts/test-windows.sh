@@ -9,6 +9,9 @@
 # "slot" (a prefix, its wineserver, an X server, a home; see
 # tests/windows/wine_slot.sh), so that two tests never share a prefix, a
 # registry or a display.
+#
+#   scripts/test-windows.sh             every Windows test
+#   scripts/test-windows.sh -L setup    only some: the arguments go to ctest
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -126,10 +129,10 @@ slot_env 0
 status=0
 timed "windows build" eval 'cmake --preset windows >/dev/null && cmake --build --preset windows'
 timed "windows: unit and Wine tests" \
-  ctest --preset windows -j "$jobs" --resource-spec-file "$scratch/resources.json" || status=1
+  ctest --preset windows -j "$jobs" --resource-spec-file "$scratch/resources.json" "$@" || status=1
 
 echo "== Windows release build and its setup"
 timed "windows-release build" eval 'cmake --preset windows-release >/dev/null && cmake --build --preset windows-release'
 timed "windows-release: setup and MSI tests" \
-  ctest --preset windows-release -j "$jobs" --resource-spec-file "$scratch/resources.json" || status=1
+  ctest --preset windows-release -j "$jobs" --resource-spec-file "$scratch/resources.json" "$@" || status=1
 exit $status
