@@ -71,11 +71,16 @@ class MainWindow(unittest.TestCase):
             self.assertEqual(s.standin.requests_for("/app/"), [])
 
             x, y, width, height = s.geometry(window)
-            shot = Image.open(s.screenshot(os.path.join(s.root, "offline.png")))
             client = (x, y, x + width, y + height)
+
+            def offline_page_shown():
+                with Image.open(s.screenshot(os.path.join(s.root, "offline.png"))) as image:
+                    shot = image.convert("RGB")
+                return count_pixels(shot, client, near(ACCENT)) > 800 and shot
+
             # Not a blank page: the accent-blue "Réessayer" button, and the white
             # still logo above the heading.
-            self.assertGreater(count_pixels(shot, client, near(ACCENT)), 800)
+            shot = wait_for(offline_page_shown, 10, what="the offline page's button")
             logo_box = (x + width // 2 - 60, y + 150, x + width // 2 + 60, y + height // 2)
             self.assertGreater(count_pixels(shot, logo_box, near((255, 255, 255), 40)), 200)
 
