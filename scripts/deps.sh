@@ -17,7 +17,7 @@ test_packages=(
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3 python3-xlib
   lintian desktop-file-utils appstream man-db weston reprepro gnupg openssl libssl-dev
-  poppler-utils hunspell-fr hunspell-en-us
+  poppler-utils hunspell-fr hunspell-en-us iproute2
 )
 
 bench_packages=(
@@ -32,7 +32,7 @@ windows_packages=(
   cmake ninja-build pkg-config g++ libbrotli-dev nlohmann-json3-dev googletest ccache
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
-  nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml
+  nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml iproute2
 )
 
 case "${1:-build}" in
