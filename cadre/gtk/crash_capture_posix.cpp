@@ -32,7 +32,8 @@
 namespace cadre {
 namespace {
 
-constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// SIGTRAP too: GLib ends a fatal error (g_error) with a breakpoint.
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr std::size_t max_modules = 768;
 constexpr std::size_t module_text_size = 96 * 1024;
 constexpr int max_frames = 128;
@@ -133,6 +134,7 @@ const char* signal_name(int sig) {
     case SIGILL: return "SIGILL";
     case SIGFPE: return "SIGFPE";
     case SIGABRT: return "SIGABRT";
+    case SIGTRAP: return "SIGTRAP";
     default: return "signal";
   }
 }

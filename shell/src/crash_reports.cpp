@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "build_config.hpp"
@@ -143,14 +144,27 @@ void send_newest(const std::shared_ptr<Reports>& reports) {
                            });
 }
 
-[[noreturn]] void crash_on_request(const char* how) {
-  const std::string_view kind = how;
-  if (kind == "abort") std::abort();
-  if (kind == "terminate") std::terminate();
+[[noreturn]] void fault() {
   // A real fault: a write through a null pointer.
   volatile int* nowhere = nullptr;
   *nowhere = 1;
   std::abort();
+}
+
+void crash_on_request(const char* how) {
+  const std::string_view kind = how;
+  if (kind == "segv-later") {
+    // On another thread once the page has loaded, when the web engine has
+    // put its own handlers in place.
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(8));
+      fault();
+    }).detach();
+    return;
+  }
+  if (kind == "abort") std::abort();
+  if (kind == "terminate") std::terminate();
+  fault();
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ class CrashReports(unittest.TestCase):
 
     def answer(self, program, keys):
         dialog = self.question(program)
-        self.session.x("xdotool", "windowactivate", "--sync", str(dialog), check=False)
+        self.session.x("xdotool", "windowactivate", "--sync", str(dialog))
         for key in keys:
-            self.session.x("xdotool", "key", "--window", str(dialog), key)
+            self.session.x("xdotool", "key", "--clearmodifiers", key)
             time.sleep(0.2)
         wait_for(lambda: len(program.windows()) == 1, 20, what="the question to go")
 
@@ -110,6 +110,17 @@ class CrashReports(unittest.TestCase):
         # The fault is in the program: its first frame names its module.
         frames = [line for line in text.splitlines() if line.startswith("frame ")]
         self.assertEqual(frames[0].split()[1], str(index), text)
+
+    def test_a_fault_after_the_page_loaded_passes_through_the_engines_handlers(self):
+        # By then the web engine has handlers of its own in the program.
+        program = self.session.start(env={"OURDIN_TEST_CRASH": "segv-later"})
+        program.wait_window()
+        self.session.standin.wait_request("/app/")
+        self.assertEqual(program.wait_exit(60), -signal.SIGSEGV, program.stderr())
+        reports = self.reports()
+        self.assertEqual(len(reports), 1, reports)
+        with open(reports[0], encoding="utf-8") as f:
+            self.assertIn("kind signal\nsignal 11\n", f.read())
 
     def test_terminate_and_abort_are_reported_too(self):
         self.crash("terminate")
@@ -177,8 +188,12 @@ class CrashReports(unittest.TestCase):
     def test_the_web_process_crash_is_recorded_with_its_reason(self):
         program = self.session.start()
         program.wait_window()
-        wait_for(lambda: kill_render_processes(program) > 0, 30, what="a render process to kill")
-        wait_for(lambda: self.reports(), 20, what="the web process report")
+        self.session.standin.wait_request("/app/")
+        self.assertGreater(kill_render_processes(program), 0)
+        try:
+            wait_for(lambda: self.reports(), 20, what="the web process report")
+        except AssertionError:
+            raise AssertionError(program.stderr()) from None
         with open(self.reports()[0], encoding="utf-8") as f:
             text = f.read()
         self.assertIn("kind web-process\n", text)
