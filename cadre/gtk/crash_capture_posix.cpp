@@ -420,11 +420,12 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
   return {};
 }
 
-void record_web_process_end(std::string_view reason) {
+void record_web_process_end(std::string_view reason, std::string_view page_address) {
   if (!installed.load()) return;
   crash::Report report;
   report.kind = "web-process";
   report.reason = std::string(reason);
+  report.origin = crash::scrub_address(page_address);
   report.version = version_text;
   report.time = static_cast<std::int64_t>(::time(nullptr));
   report.sendable = reports_sendable;

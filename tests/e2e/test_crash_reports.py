@@ -198,6 +198,10 @@ class CrashReports(unittest.TestCase):
             text = f.read()
         self.assertIn("kind web-process\n", text)
         self.assertIn("reason crashed\n", text)
+        # The page's origin (here the embedded launcher's scheme), nothing past it.
+        self.assertRegex(text, r"\norigin [a-z]+:(//[^/\s]+)?\n")
+        self.assertNotIn("index.html", text)
+        self.assertNotIn("/app/", text)
         program.kill()
 
 

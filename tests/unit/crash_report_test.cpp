@@ -32,6 +32,15 @@ TEST(CrashReport, TextFormRoundTrips) {
   EXPECT_EQ(back.value().threads[0].frames[2].offset, 0x7fff00001234u);
   EXPECT_EQ(back.value().modules[1].build_id, "");
   EXPECT_TRUE(back.value().sendable);
+
+  // A page address never goes further than its origin, written or read.
+  Report web = sample();
+  web.origin = "https://ourdin.fr/app/patron/42?client=ann";
+  EXPECT_NE(serialise(web).find("\norigin https://ourdin.fr\n"), std::string::npos) << serialise(web);
+  const std::string written_by_hand = std::string(report_magic) + "\nkind web-process\norigin https://ourdin.fr/app/x?y\n";
+  cadre::Result<Report> read = parse(written_by_hand);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read.value().origin, "https://ourdin.fr");
 }
 
 TEST(CrashReport, DamagedTextIsRefused) {

@@ -50,6 +50,7 @@ std::string serialise(const Report& report) {
   out += "\nkind " + one_line(report.kind);
   out += "\nsignal " + std::to_string(report.signal);
   out += "\nreason " + one_line(report.reason);
+  if (!report.origin.empty()) out += "\norigin " + scrub_address(report.origin);
   out += "\nversion " + one_line(report.version);
   out += "\ntime " + std::to_string(report.time);
   out += report.sendable ? "\nsendable 1" : "\nsendable 0";
@@ -88,6 +89,8 @@ Result<Report> parse(std::string_view text) {
       if (!number(rest, report.signal)) return bad("bad signal");
     } else if (key == "reason") {
       report.reason = rest;
+    } else if (key == "origin") {
+      report.origin = scrub_address(rest);
     } else if (key == "version") {
       report.version = rest;
     } else if (key == "time") {

@@ -25,8 +25,9 @@ struct CrashCapture {
 Result<void> install_crash_capture(const CrashCapture& capture);
 // Reads again which libraries are loaded (some are loaded late).
 void refresh_crash_modules();
-// Records that the web engine's process ended: "crashed" or "memory-limit".
+// Records that the web engine's process ended: "crashed" or "memory-limit",
+// with the address of the page it showed (only its origin is kept).
 // Nothing when capture is not installed.
-void record_web_process_end(std::string_view reason);
+void record_web_process_end(std::string_view reason, std::string_view page_address);
 
 }  // namespace cadre

@@ -35,6 +35,8 @@ struct Report {
   std::string kind;
   int signal = 0;
   std::string reason;
+  // The page shown, reduced to its origin (scrub_address); may be empty.
+  std::string origin;
   std::string version;
   std::int64_t time = 0;  // seconds since 1970
   // Fixed when the report is written: a report written while sending was
