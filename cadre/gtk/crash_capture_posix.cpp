@@ -6,6 +6,7 @@
 #include "cadre/crash_capture.hpp"
 
 #include <dlfcn.h>
+#include <glib.h>
 #include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -417,6 +418,14 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
     ::sigaction(sig, &action, &previous[sig]);
   }
   previous_terminate = std::set_terminate(on_terminate);
+  // Libraries the engine and GTK load once the page runs (media, input
+  // methods, GIO modules) are then in the table too.
+  for (guint seconds : {10u, 60u}) {
+    g_timeout_add_seconds(seconds, +[](gpointer) -> gboolean {
+      refresh_crash_modules();
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+  }
   return {};
 }
 
