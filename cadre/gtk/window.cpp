@@ -11,6 +11,7 @@
 
 #include "app_impl.hpp"
 #include "bridge.hpp"
+#include "cadre/crash_capture.hpp"
 #include "cadre/recovery.hpp"
 #include "cadre/stopped_page.hpp"
 #include "download_end.hpp"
@@ -120,6 +121,9 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
                      : action == RecoveryAction::show_first_page ? "it keeps failing, showing the first page"
                                                                  : "it keeps failing, showing the stopped page";
   std::fprintf(stderr, "cadre: the web view's render process %s; %s\n", termination_reason(reason), what);
+  const char* uri = webkit_web_view_get_uri(view);
+  if (reason == WEBKIT_WEB_PROCESS_CRASHED) record_web_process_end("crashed", uri ? uri : "");
+  else if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) record_web_process_end("memory-limit", uri ? uri : "");
   switch (action) {
     case RecoveryAction::reload:
       webkit_web_view_reload(view);

@@ -10,6 +10,9 @@
 #include "build_config.hpp"
 #include "config.hpp"
 #include "context.hpp"
+#ifndef _WIN32
+#include "crash_reports.hpp"
+#endif
 #include "download.hpp"
 #include "navigation.hpp"
 #include "questions.hpp"
@@ -46,6 +49,10 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .build();
 #ifdef _WIN32
   if (built) cadre::start_update_checks(app, std::string(main_window_label), updater_settings());
+#else
+  // After the window's web view: the engine's own signal handlers are in
+  // place by then, and the crash handler chains with them.
+  if (built) start_crash_reports(app);
 #endif
   return built;
 }

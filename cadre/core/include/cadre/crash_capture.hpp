@@ -1,0 +1,33 @@
+#pragma once
+// Writing a crash report when the program dies (Linux backend): a
+// fatal-signal and std::terminate handler that writes the report with
+// async-signal-safe calls only, and the web process's end.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "cadre/result.hpp"
+
+namespace cadre {
+
+struct CrashCapture {
+  std::filesystem::path folder;  // made if missing
+  std::string version;
+  // Whether the reports written from now on may ever be sent.
+  bool sendable = false;
+  // Replaced by "~" in the module names the reports hold.
+  std::string home;
+};
+
+// Installs the handlers once; call it after the web engine has started, so
+// that its own handlers are chained with rather than replaced. The handlers
+// stay for the life of the process.
+Result<void> install_crash_capture(const CrashCapture& capture);
+// Reads again which libraries are loaded (some are loaded late).
+void refresh_crash_modules();
+// Records that the web engine's process ended: "crashed" or "memory-limit",
+// with the address of the page it showed (only its origin is kept).
+// Nothing when capture is not installed.
+void record_web_process_end(std::string_view reason, std::string_view page_address);
+
+}  // namespace cadre

@@ -1,0 +1,15 @@
+#pragma once
+// Ourdin's crash reports (Linux): the reports' folder, the handler that
+// writes them, and at start the question about the last crash's report.
+#include "cadre/app.hpp"
+#include "cadre/crash_consent.hpp"
+
+namespace ourdin {
+
+// The question's French texts.
+cadre::CrashQuestion crash_question();
+
+// Call once the first window (and with it the web engine) is up.
+void start_crash_reports(cadre::App& app);
+
+}  // namespace ourdin
