@@ -69,7 +69,7 @@ gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer data) {
   for (std::size_t i = 0; i < stops.size(); ++i) {
     if (holds(stops[i].first, focus)) at = i;
   }
-  const std::size_t next = (at + (modifiers ? stops.size() - 1 : 1)) % stops.size();
+  const std::size_t next = (at + (modifiers ? stops.size() - 1 : std::size_t{1})) % stops.size();
   gtk_widget_grab_focus(stops[next].second);
   return TRUE;
 }

@@ -101,14 +101,16 @@ void show_current(Prompts& prompts, WebKitWebView* view) {
     prompts.bar = prompts.label = nullptr;
     return;
   }
-  if (!prompts.bar) {
+  const bool fresh = !prompts.bar;
+  if (fresh) {
     prompts.bar = new_prompt_bar(prompts, view);
     add_info_bar(view, prompts.bar);
-    gtk_widget_show(prompts.bar);
   }
+  // Named before it shows: screen readers speak the name as it appears.
   const std::string text = prompt_text(prompts.texts, asking->origin, asking->kinds);
   gtk_label_set_text(GTK_LABEL(prompts.label), text.c_str());
   name_bar(prompts.bar, text);
+  if (fresh) gtk_widget_show(prompts.bar);
 }
 
 std::optional<std::vector<PermissionKind>> kinds_of(WebKitPermissionRequest* request) {
@@ -254,9 +256,9 @@ GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view) {
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, prompts.texts.allow).c_str(), GTK_RESPONSE_ACCEPT);
   GtkWidget* deny =
       gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, prompts.texts.deny).c_str(), GTK_RESPONSE_REJECT);
-  if (GtkWidget* close = close_button_of(bar)) {
-    gtk_widget_set_tooltip_text(close, prompts.texts.close.c_str());
-    atk_object_set_name(gtk_widget_get_accessible(close), prompts.texts.close.c_str());
+  if (GtkWidget* close_button = close_button_of(bar)) {
+    gtk_widget_set_tooltip_text(close_button, prompts.texts.close.c_str());
+    atk_object_set_name(gtk_widget_get_accessible(close_button), prompts.texts.close.c_str());
   }
   add_bar_to_focus_cycle(view, bar, deny);
   g_signal_connect(bar, "response", G_CALLBACK(on_response), view);

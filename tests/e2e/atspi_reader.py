@@ -36,6 +36,14 @@ def attributes(obj):
         return {}
 
 
+def text_of(obj):
+    try:
+        text = obj.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return obj.name or ""
+
+
 def listen(path):
     log = open(path, "a", encoding="utf-8")
 
@@ -46,15 +54,11 @@ def listen(path):
                      "name": source.name or ""}
             if isinstance(event.any_data, str):
                 entry["text"] = event.any_data
+            elif event.type.startswith("object:children-changed") and event.any_data is not None:
+                entry["text"] = text_of(event.any_data)  # what was added
             if event.type.startswith(("object:text-changed", "object:children-changed")):
                 attrs = attributes(source)
                 entry["live"] = attrs.get("container-live") or attrs.get("live") or ""
-                if "text" not in entry:
-                    try:
-                        text = source.queryText()
-                        entry["text"] = text.getText(0, text.characterCount)
-                    except NotImplementedError:
-                        pass
         except Exception as error:  # an object that went before it was read
             entry = {"type": event.type, "error": str(error)}
         log.write(json.dumps(entry, ensure_ascii=False) + "\n")
@@ -70,13 +74,13 @@ def read(pid, web):
     app = next((a for a in pyatspi.Registry.getDesktop(0) if a and a.get_process_id() == pid), None)
     if app is None:
         return []
-    home = app.get_bus_name()
+    home = app.get_process_id()
     found = []
 
     def walk(obj, ancestors, depth):
         if obj is None or depth > 60:
             return
-        if not web and obj.get_bus_name() != home:
+        if not web and obj.get_process_id() != home:
             return
         role, name = obj.getRoleName(), obj.name or ""
         states = obj.getState()

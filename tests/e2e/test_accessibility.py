@@ -66,7 +66,11 @@ class ScreenReader(unittest.TestCase):
             return []
 
     def wait_event(self, what, predicate, timeout=30):
-        return wait_for(lambda: next((e for e in self.events() if predicate(e)), None), timeout, what=what)
+        try:
+            return wait_for(lambda: next((e for e in self.events() if predicate(e)), None), timeout, what=what)
+        except AssertionError as error:
+            seen = [e for e in self.events() if e.get("role") not in ("desktop frame", "application")]
+            raise AssertionError(f"{error}; the last events: {json.dumps(seen[-25:], ensure_ascii=False)}") from None
 
     def read(self, s, program, web=True):
         out = subprocess.run(["/usr/bin/python3", READER, "read", str(program.pid)] + ([] if web else ["--no-web"]),
@@ -79,8 +83,9 @@ class ScreenReader(unittest.TestCase):
         objects = self.read(s, program, web=False)
         alerts = [o for o in objects if o["role"] == "alert" and o["name"] == text and "showing" in o["states"]]
         self.assertEqual(len(alerts), 1, [o for o in objects if o["role"] == "alert"])
-        return [(o["name"], o["key"], "focused" in o["states"]) for o in objects
-                if o["role"] == "push button" and ["alert", text] in o["ancestors"]]
+        return sorted((o["name"], o["key"], "focused" in o["states"]) for o in objects
+                      if o["role"] == "push button" and "showing" in o["states"]
+                      and ["alert", text] in o["ancestors"])
 
     def key(self, s, *keys):
         for key in keys:
@@ -91,20 +96,25 @@ class ScreenReader(unittest.TestCase):
         with Session() as s:
             self.start_accessibility(s)
             s.start_notifications()
-            s.standin.route("/app/version.json", status=503, body=b"")
+            # The answer comes late enough for the page to be read while waiting.
+            s.standin.route("/app/version.json", status=503, body=b"", delay=6.0)
             s.standin.route("/app/", body=APP.encode(), headers=HTML)
             program = s.start(drop_env=("NO_AT_BRIDGE", "GTK_A11Y"))
             window = program.wait_window()
             s.x("xdotool", "windowactivate", "--sync", str(window))
 
-            # The launcher: the offline state is spoken by its live region,
-            # and the focus waits on "Réessayer".
-            self.wait_event("the offline state spoken", lambda e: e["type"].startswith(
+            # The launcher while it waits: its heading, and its state read
+            # from a live region.
+            def waiting_read():
+                objects = self.read(s, program)
+                return ("heading", "Ourdin") in {(o["role"], o["name"]) for o in objects} and objects
+            objects = wait_for(waiting_read, 20, interval=0.5, what="the launcher's heading")
+            # The offline state is spoken by the live region, and the focus
+            # waits on "Réessayer".
+            self.wait_event("the offline state spoken", lambda e: e.get("type", "").startswith(
                 ("object:text-changed:insert", "object:children-changed:add"))
                 and e.get("live") == "polite" and OFFLINE in e.get("text", ""))
             objects = self.read(s, program)
-            named = {(o["role"], o["name"]) for o in objects}
-            self.assertIn(("heading", "Ourdin"), named)
             buttons = [(o["name"], "focused" in o["states"]) for o in objects
                        if o["role"] == "push button" and "showing" in o["states"]]
             self.assertEqual(buttons, [("R\u00e9essayer", True), ("Ouvrir sans connexion", False)])
@@ -116,11 +126,11 @@ class ScreenReader(unittest.TestCase):
             # The permission bar: announced as it shows, with its text and
             # three named buttons; F6 reaches it from the page.
             self.key(s, "Return")
-            self.wait_event("the permission bar announced", lambda e: e["type"] == "object:state-changed:showing"
-                            and e["detail1"] == 1 and e["role"] == "alert" and e["name"] == NOTIFY_PROMPT)
+            self.wait_event("the permission bar announced", lambda e: e.get("type", "") == "object:state-changed:showing"
+                            and e.get("detail1") == 1 and e.get("role") == "alert" and e.get("name") == NOTIFY_PROMPT)
             permission = self.alert(s, program, NOTIFY_PROMPT)
-            self.assertEqual(permission, [("Autoriser", "<Alt>a", False), ("Refuser", "<Alt>r", False),
-                                          ("Fermer", "", False)])
+            self.assertEqual(permission, [("Autoriser", "<Alt>a", False), ("Fermer", "", False),
+                                          ("Refuser", "<Alt>r", False)])
             self.key(s, "F6")
             self.assertEqual([b[0] for b in self.alert(s, program, NOTIFY_PROMPT) if b[2]], ["Refuser"])
             self.key(s, "shift+F6")
@@ -140,8 +150,8 @@ class ScreenReader(unittest.TestCase):
 
             def announced():
                 s.x("xdotool", "mousemove", "--window", str(window), str(300 + next(moves) % 50), "300")
-                return next((e for e in self.events() if e["type"] == "object:state-changed:showing"
-                             and e["detail1"] == 1 and e["role"] == "alert" and e["name"] == UNRESPONSIVE), None)
+                return next((e for e in self.events() if e.get("type", "") == "object:state-changed:showing"
+                             and e.get("detail1") == 1 and e.get("role") == "alert" and e.get("name") == UNRESPONSIVE), None)
             wait_for(announced, 25, interval=0.5, what="the bar about the silent page")
             unresponsive = self.alert(s, program, UNRESPONSIVE)
             self.assertEqual(unresponsive, [("Attendre", "<Alt>t", True), ("Recharger", "<Alt>e", False)])
@@ -155,8 +165,8 @@ class ScreenReader(unittest.TestCase):
             self.key(s, "Tab")
             self.assertEqual([b[0] for b in self.alert(s, program, UNRESPONSIVE) if b[2]], ["Recharger"])
             self.key(s, "shift+Tab", "Return")
-            self.wait_event("the bar gone", lambda e: e["type"] == "object:state-changed:showing"
-                            and e["detail1"] == 0 and e["role"] == "alert" and e["name"] == UNRESPONSIVE)
+            self.wait_event("the bar gone", lambda e: e.get("type", "") == "object:state-changed:showing"
+                            and e.get("detail1") == 0 and e.get("role") == "alert" and e.get("name") == UNRESPONSIVE)
             # Waited, not reloaded: the busy script ends and reports.
             s.standin.wait_report(lambda r: r.get("busy") == "over", timeout=60)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 0)

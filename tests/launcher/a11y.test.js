@@ -81,7 +81,7 @@ test('keyboard alone: the focus waits on "Réessayer", survives a retry, and the
   assert.equal((await focused(page)).id, 'retry', 'the offline block brings the focus to "Réessayer"');
 
   // From the top of the page, Tab reaches "Réessayer" first.
-  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(5, 5);
   await page.keyboard.press('Tab');
   assert.deepEqual(await focused(page), { id: 'retry', visible: true });
   await page.keyboard.press('Tab');
@@ -173,7 +173,7 @@ test('contrast of hover, border and focus ring against what lies next to them', 
 
   // Focus from the keyboard: a ring of its own colour, set off from the
   // button, so that what lies next to it is the page's background.
-  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(5, 5);
   for (const id of ['retry', 'offline']) {
     await page.keyboard.press('Tab');
     assert.equal((await focused(page)).id, id);

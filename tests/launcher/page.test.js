@@ -81,7 +81,7 @@ test('document, elements and texts in order', async (t) => {
     main: [
       leaf('img', 'logo'),
       leaf('h1'),
-      leaf('p', 'status'),
+      leaf('div', 'status', '', false, [leaf('p')]),
       leaf('div', 'wait', '', false, [leaf('div', '', 'bar')]),
       leaf('div', 'off', '', true, [
         leaf('button', 'retry'),
