@@ -99,6 +99,7 @@ test('keyboard alone: the focus waits on "Réessayer", survives a retry, and the
   assert.deepEqual(await focused(page), { id: 'retry', visible: true }, 'after the second failure');
 
   // Enter once more, with the application back: it takes over.
+  standIn.settings.hold = false;
   standIn.settings.status = 204;
   await page.keyboard.press('Enter');
   await page.waitForURL(env.app);

@@ -125,7 +125,7 @@ test('the dark, centred look and the moving bar', async (t) => {
       bar: box('.bar'),
       mover: [after.width, after.height, after.backgroundColor, after.animationName, after.animationDuration,
         after.animationTimingFunction, after.animationIterationCount],
-      paragraph: [style('#wait p').color, style('#wait p').maxWidth],
+      paragraph: [style('#status p').color, style('#status p').maxWidth],
       headingFont: [style('h1').fontSize, style('h1').fontWeight],
     };
   });
