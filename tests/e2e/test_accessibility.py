@@ -4,7 +4,9 @@ it, with the accessibility bus up (at-spi2-core) and read through AT-SPI
 spoken through its live region; the permission bar and the bar about a page
 that has stopped answering announced as alerts with their text and named
 buttons, reached with F6 whatever the page does, and answered with Tab and
-Enter; access keys that never collide between the two bars.
+Enter; access keys that never collide between the two bars; the close
+question as an alert with its text and named buttons, answered with Escape,
+Tab and Enter.
 """
 
 import json
@@ -22,9 +24,10 @@ READER = os.path.join(HERE, "atspi_reader.py")
 OFFLINE = "Impossible d'ouvrir Ourdin pour le moment."
 NOTIFY_PROMPT = "127.0.0.1 souhaite afficher des notifications"
 UNRESPONSIVE = "La page ne r\u00e9pond pas."
+LEAVE = "Quitter Ourdin ? Les modifications que vous n'avez pas enregistr\u00e9es seront perdues."
 
 # Enter on the focused button asks for notifications; "b" keeps the page
-# busy for a long while.
+# busy for a long while; leaving it asks first.
 APP = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
 <body><button id="ask" autofocus>Notifications</button>
@@ -37,6 +40,7 @@ addEventListener("keydown", (e) => {
   while (Date.now() < end) {}
   report({busy: "over"});
 });
+addEventListener("beforeunload", (e) => { e.preventDefault(); e.returnValue = ""; });
 report({ready: true});
 </script></body></html>
 """
@@ -86,6 +90,18 @@ class ScreenReader(unittest.TestCase):
         return sorted((o["name"], o["key"], "focused" in o["states"]) for o in objects
                       if o["role"] == "push button" and "showing" in o["states"]
                       and ["alert", text] in o["ancestors"])
+
+    def close_question(self, s, program):
+        """The texts and buttons of the alert on show other than the bars'."""
+        objects = self.read(s, program, web=False)
+        names = {o["name"] for o in objects if o["role"] == "alert" and "showing" in o["states"]}
+        names -= {NOTIFY_PROMPT, UNRESPONSIVE}
+        if len(names) != 1:
+            return None
+        alert = ["alert", names.pop()]
+        inside = [o for o in objects if alert in o["ancestors"] and "showing" in o["states"]]
+        return ([o["name"] for o in inside if o["role"] == "label"],
+                sorted((o["name"], o["key"], "focused" in o["states"]) for o in inside if o["role"] == "push button"))
 
     def key(self, s, *keys):
         for key in keys:
@@ -170,6 +186,23 @@ class ScreenReader(unittest.TestCase):
             # Waited, not reloaded: the busy script ends and reports.
             s.standin.wait_report(lambda r: r.get("busy") == "over", timeout=60)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 0)
+
+            # Closing: the page's question is an alert with its text and two
+            # named buttons, "Rester" focused; Escape stays, Tab and Enter
+            # leave.
+            program.close(window)
+            labels, buttons = wait_for(lambda: self.close_question(s, program), 20, what="the close question")
+            self.assertIn(LEAVE, labels)
+            self.assertEqual(buttons, [("Quitter", "<Alt>q", False), ("Rester", "<Alt>r", True)])
+            self.key(s, "Escape")
+            wait_for(lambda: self.close_question(s, program) is None, 10, what="the question to go")
+            self.assertEqual(program.windows(), [window])
+            program.close(window)
+            wait_for(lambda: self.close_question(s, program), 20, what="the close question again")
+            self.key(s, "Tab")
+            self.assertEqual([b[0] for b in self.close_question(s, program)[1] if b[2]], ["Quitter"])
+            self.key(s, "Return")
+            self.assertEqual(program.wait_exit(), 0)
 
 
 if __name__ == "__main__":
