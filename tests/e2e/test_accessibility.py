@@ -119,8 +119,7 @@ class ScreenReader(unittest.TestCase):
             window = program.wait_window()
             s.x("xdotool", "windowactivate", "--sync", str(window))
 
-            # The launcher while it waits: its heading, and its state read
-            # from a live region.
+            # The launcher while it waits: its heading, read from the page.
             def waiting_read():
                 objects = self.read(s, program)
                 return ("heading", "Ourdin") in {(o["role"], o["name"]) for o in objects} and objects
