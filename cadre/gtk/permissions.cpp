@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "bar_access.hpp"
 #include "gobject_ptr.hpp"
 #include "info_area.hpp"
 
@@ -93,17 +94,23 @@ GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view);
 void show_current(Prompts& prompts, WebKitWebView* view) {
   const PermissionBroker::Request* asking = prompts.broker.asking();
   if (!asking) {
-    if (prompts.bar) gtk_widget_destroy(prompts.bar);
+    if (prompts.bar) {
+      gtk_widget_hide(prompts.bar);  // hands the focus back to the page if it was here
+      gtk_widget_destroy(prompts.bar);
+    }
     prompts.bar = prompts.label = nullptr;
     return;
   }
-  if (!prompts.bar) {
+  const bool fresh = !prompts.bar;
+  if (fresh) {
     prompts.bar = new_prompt_bar(prompts, view);
     add_info_bar(view, prompts.bar);
-    gtk_widget_show(prompts.bar);
   }
+  // Named before it shows: screen readers speak the name as it appears.
   const std::string text = prompt_text(prompts.texts, asking->origin, asking->kinds);
   gtk_label_set_text(GTK_LABEL(prompts.label), text.c_str());
+  name_bar(prompts.bar, text);
+  if (fresh) gtk_widget_show(prompts.bar);
 }
 
 std::optional<std::vector<PermissionKind>> kinds_of(WebKitPermissionRequest* request) {
@@ -214,15 +221,27 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
   return FALSE;  // WebKit shows it on the desktop
 }
 
-// A button label with its first letter as the Alt shortcut; underscores of
-// the text itself stay underscores.
-std::string mnemonic(const std::string& text) {
-  std::string out = "_";
-  for (char c : text) {
-    out += c;
-    if (c == '_') out += '_';
+// GTK's own close button of an info bar: the one button outside its action
+// area.
+struct CloseSearch {
+  GtkWidget* actions;
+  GtkWidget* found;
+};
+
+void find_close(GtkWidget* widget, gpointer data) {
+  auto& search = *static_cast<CloseSearch*>(data);
+  if (search.found || widget == search.actions) return;
+  if (GTK_IS_BUTTON(widget)) {
+    search.found = widget;
+  } else if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(GTK_CONTAINER(widget), find_close, data);
   }
-  return out;
+}
+
+GtkWidget* close_button_of(GtkWidget* bar) {
+  CloseSearch search{gtk_info_bar_get_action_area(GTK_INFO_BAR(bar)), nullptr};
+  gtk_container_forall(GTK_CONTAINER(bar), find_close, &search);
+  return search.found;
 }
 
 GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view) {
@@ -234,12 +253,14 @@ GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view) {
   gtk_label_set_xalign(GTK_LABEL(prompts.label), 0);
   gtk_widget_show(prompts.label);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), prompts.label);
-  GtkWidget* allow = gtk_info_bar_add_button(GTK_INFO_BAR(bar), "", GTK_RESPONSE_ACCEPT);
-  gtk_button_set_label(GTK_BUTTON(allow), mnemonic(prompts.texts.allow).c_str());
-  gtk_button_set_use_underline(GTK_BUTTON(allow), TRUE);
-  GtkWidget* deny = gtk_info_bar_add_button(GTK_INFO_BAR(bar), "", GTK_RESPONSE_REJECT);
-  gtk_button_set_label(GTK_BUTTON(deny), mnemonic(prompts.texts.deny).c_str());
-  gtk_button_set_use_underline(GTK_BUTTON(deny), TRUE);
+  gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, prompts.texts.allow).c_str(), GTK_RESPONSE_ACCEPT);
+  GtkWidget* deny =
+      gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, prompts.texts.deny).c_str(), GTK_RESPONSE_REJECT);
+  if (GtkWidget* close_button = close_button_of(bar)) {
+    gtk_widget_set_tooltip_text(close_button, prompts.texts.close.c_str());
+    atk_object_set_name(gtk_widget_get_accessible(close_button), prompts.texts.close.c_str());
+  }
+  add_bar_to_focus_cycle(view, bar, deny);
   g_signal_connect(bar, "response", G_CALLBACK(on_response), view);
   return bar;
 }
@@ -249,6 +270,10 @@ GtkWidget* new_prompt_bar(Prompts& prompts, WebKitWebView* view) {
 void install_permission_prompts(WebKitWebContext* context, WebKitWebView* view, PermissionTexts texts) {
   auto* prompts = new Prompts{context, std::move(texts), PermissionBroker(decisions_of(context)), {}, 0, 0, nullptr, nullptr};
   g_object_set_data_full(G_OBJECT(view), prompts_key, prompts, [](gpointer p) { delete static_cast<Prompts*>(p); });
+  // The answers' access keys are taken now, before any other bar of the
+  // window asks for its own, so that they are the same on every prompt.
+  bar_button_label(view, prompts->texts.allow);
+  bar_button_label(view, prompts->texts.deny);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);

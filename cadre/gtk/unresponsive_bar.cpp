@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "bar_access.hpp"
 #include "cadre/unresponsive.hpp"
 #include "question.hpp"
 
@@ -13,6 +14,7 @@ const char* const bar_state_key = "cadre-unresponsive-state";
 struct BarState {
   WebKitWebView* view = nullptr;
   GtkWidget* bar = nullptr;
+  GtkWidget* wait = nullptr;
   UnresponsivePolicy policy;
   guint timer = 0;
 
@@ -45,6 +47,13 @@ void carry_out(BarState& state, UnresponsiveAction action) {
     case UnresponsiveAction::show_question:
       std::fprintf(stderr, "cadre: the page has not answered for a while; asking the user\n");
       gtk_widget_show(state.bar);
+      // The silent page takes no keys anyway: the keyboard goes to the
+      // answer that changes nothing, and screen readers speak the bar
+      // with it.
+      if (GtkWidget* top = gtk_widget_get_toplevel(state.bar); GTK_IS_WINDOW(top)) {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+        if (!focus || focus == GTK_WIDGET(state.view)) gtk_widget_grab_focus(state.wait);
+      }
       break;
     case UnresponsiveAction::hide_question:
       gtk_widget_hide(state.bar);
@@ -92,20 +101,23 @@ GtkWidget* with_unresponsive_bar(WebKitWebView* view, const Question& question) 
   GtkWidget* label = gtk_label_new(question.message.c_str());
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
-  gtk_info_bar_add_button(GTK_INFO_BAR(bar), mnemonic_label(question.keep).c_str(), answer_keep);
-  gtk_info_bar_add_button(GTK_INFO_BAR(bar), mnemonic_label(question.proceed).c_str(), answer_proceed);
+  GtkWidget* wait = gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, question.keep).c_str(), answer_keep);
+  gtk_info_bar_add_button(GTK_INFO_BAR(bar), bar_button_label(view, question.proceed).c_str(), answer_proceed);
+  name_bar(bar, question.message);
   gtk_widget_set_valign(bar, GTK_ALIGN_START);
   gtk_widget_set_halign(bar, GTK_ALIGN_FILL);
   gtk_widget_show_all(bar);
   gtk_widget_hide(bar);
   gtk_widget_set_no_show_all(bar, TRUE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), bar);
+  add_bar_to_focus_cycle(view, bar, wait);
 
   // The state goes with the view, whose notifications it serves; it keeps
   // the bar alive as long as it may touch it.
   auto* state = new BarState;
   state->view = view;
   state->bar = GTK_WIDGET(g_object_ref(bar));
+  state->wait = wait;
   g_object_set_data_full(G_OBJECT(view), bar_state_key, state, [](gpointer p) { delete static_cast<BarState*>(p); });
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), state);

@@ -17,6 +17,7 @@
 #include "download_end.hpp"
 #include "download_notifier.hpp"
 #include "cadre/window.hpp"
+#include "bar_access.hpp"
 #include "info_area.hpp"
 #include "permissions.hpp"
 #include "printing.hpp"
@@ -452,6 +453,7 @@ Result<void> WindowBuilder::build() {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_stopped_page_left), nullptr);
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
+  gtk::install_bar_keys(GTK_WINDOW(window), view);
   gtk::install_printing(view, content.get());
   gtk::enable_spell_checking_after_first_page(app.web_context.get(), view);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);

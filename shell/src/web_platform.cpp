@@ -15,6 +15,7 @@ cadre::PermissionTexts permission_texts() {
       .camera_and_microphone = "souhaite utiliser votre cam\xC3\xA9ra et votre micro",
       .allow = "Autoriser",
       .deny = "Refuser",
+      .close = "Fermer",
   };
 }
 

@@ -273,7 +273,7 @@ class Closing(unittest.TestCase):
             wait_for(bar_shown, 19, interval=0.5, what="the question about the silent page")
             self.assertIn("asking the user", program.stderr())
             s.x("xdotool", "windowactivate", "--sync", str(window))
-            s.x("xdotool", "key", "--clearmodifiers", "alt+a")  # "Attendre"
+            s.x("xdotool", "key", "--clearmodifiers", "alt+t")  # "Attendre" (Alt+A is the permission bar's "Autoriser")
             wait_for(top_is_blue, 10, what="the question to go")
             s.standin.wait_report(lambda r: r.get("busy") == "over", timeout=40)
             # Not reloaded: the count goes on.

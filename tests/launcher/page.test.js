@@ -27,6 +27,7 @@ test('the three files come with the program\'s bytes and headers', async (t) => 
   const page_ = await page.request.get(`${server.origin}/index.html`);
   const html = await page_.text();
   assert.ok(html.includes(`const APP = "${env.app}";`), 'APP is the configured address');
+  assert.ok(html.includes(`const OFFLINE = "${texts.offline}";`), 'the offline message names the configured host');
   assert.doesNotMatch(html, /@[A-Za-z0-9_]+@/, 'no build variable left in the page');
 });
 
@@ -57,7 +58,10 @@ test('document, elements and texts in order', async (t) => {
       main: describe(main[0]).children,
       logo: { src: doc.getElementById('logo').getAttribute('src'), alt: doc.getElementById('logo').getAttribute('alt') },
       heading: doc.querySelector('h1').textContent,
-      waiting: doc.querySelector('#wait p').textContent,
+      waiting: doc.querySelector('#status').textContent,
+      status: ['role', 'aria-live'].map((name) => doc.getElementById('status').getAttribute(name)),
+      bar: ['role', 'aria-labelledby'].map((name) => doc.querySelector('.bar').getAttribute(name)),
+      busy: doc.getElementById('wait').getAttribute('aria-busy'),
       paragraphs: [...doc.querySelectorAll('#off p')].map((p) => p.textContent),
       buttons: [...doc.querySelectorAll('button')].map((b) => [b.getAttribute('type'), b.id, b.className, b.textContent]),
       outside: doc.querySelectorAll('script[src], link, style').length,
@@ -77,9 +81,9 @@ test('document, elements and texts in order', async (t) => {
     main: [
       leaf('img', 'logo'),
       leaf('h1'),
-      leaf('div', 'wait', '', false, [leaf('p'), leaf('div', '', 'bar')]),
+      leaf('div', 'status', '', false, [leaf('p')]),
+      leaf('div', 'wait', '', false, [leaf('div', '', 'bar')]),
       leaf('div', 'off', '', true, [
-        leaf('p'),
         leaf('button', 'retry'),
         leaf('p', '', 'small'),
         leaf('button', 'offline', 'second'),
@@ -88,7 +92,10 @@ test('document, elements and texts in order', async (t) => {
     logo: { src: 'logo-anime.gif', alt: '' },
     heading: 'Ourdin',
     waiting: texts.waiting,
-    paragraphs: [texts.offline, texts.small],
+    status: ['status', 'polite'],
+    bar: ['progressbar', 'status'],
+    busy: 'true',
+    paragraphs: [texts.small],
     buttons: [
       ['button', 'retry', '', texts.retry],
       ['button', 'offline', 'second', texts.openOffline],
@@ -118,7 +125,7 @@ test('the dark, centred look and the moving bar', async (t) => {
       bar: box('.bar'),
       mover: [after.width, after.height, after.backgroundColor, after.animationName, after.animationDuration,
         after.animationTimingFunction, after.animationIterationCount],
-      paragraph: [style('#wait p').color, style('#wait p').maxWidth],
+      paragraph: [style('#status p').color, style('#status p').maxWidth],
       headingFont: [style('h1').fontSize, style('h1').fontWeight],
     };
   });
@@ -144,7 +151,7 @@ test('buttons, and a hidden block stays hidden whatever other rules say', async 
   const colours = () => page.evaluate(() => ['retry', 'offline'].map((id) => getComputedStyle(document.getElementById(id)).backgroundColor));
   assert.deepEqual(await colours(), ['rgb(38, 122, 178)', 'rgba(0, 0, 0, 0)']);
   await page.hover('#retry');
-  assert.equal((await colours())[0], 'rgb(58, 143, 200)');
+  assert.equal((await colours())[0], 'rgb(29, 99, 148)');
   await page.hover('#offline');
   assert.equal((await colours())[1], 'rgba(255, 255, 255, 0.08)');
   const button = await page.evaluate(() => {

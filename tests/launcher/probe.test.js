@@ -53,7 +53,6 @@ for (const c of unreachable) {
     await page.goto(server.start);
     await waitForOffline(page);
     assert.deepEqual(await shown(page), offlineState);
-    assert.equal(await page.locator('#off p:not(.small)').textContent(), texts.offline);
     assert.equal(await page.locator('#retry').textContent(), texts.retry);
     assert.equal(await page.locator('#off p.small').textContent(), texts.small);
     assert.equal(await page.locator('#offline').textContent(), texts.openOffline);
@@ -84,7 +83,6 @@ test('"Réessayer" shows the waiting state at once and asks the server again', a
   assert.deepEqual(await shown(page), waitingState, 'right after the click');
   await standIn.probeArrived(2);
   assert.deepEqual(await shown(page), waitingState, 'while the probe is pending');
-  assert.equal(await page.locator('#wait p').textContent(), texts.waiting);
 
   standIn.release();
   await waitForOffline(page);
@@ -123,7 +121,6 @@ test('a slow server keeps the page waiting until it answers', async (t) => {
   await standIn.probeArrived(1);
   await page.waitForTimeout(3000);
   assert.deepEqual(await shown(page), waitingState);
-  assert.equal(await page.locator('#wait p').textContent(), texts.waiting);
   assert.equal(page.url(), server.start);
 
   standIn.release();

@@ -182,11 +182,18 @@ async function shown(page) {
     retry: await page.locator('#retry').isVisible(),
     openOffline: await page.locator('#offline').isVisible(),
     logo: await page.locator('#logo').getAttribute('src'),
+    // The live region's text: what a screen reader is told of the state.
+    status: await page.getByRole('status').textContent(),
+    busy: await page.locator('#wait').getAttribute('aria-busy'),
   };
 }
 
-const waitingState = { waiting: true, offline: false, retry: false, openOffline: false, logo: 'logo-anime.gif' };
-const offlineState = { waiting: false, offline: true, retry: true, openOffline: true, logo: 'logo.png' };
+const waitingState = {
+  waiting: true, offline: false, retry: false, openOffline: false, logo: 'logo-anime.gif', status: texts.waiting, busy: 'true',
+};
+const offlineState = {
+  waiting: false, offline: true, retry: true, openOffline: true, logo: 'logo.png', status: texts.offline, busy: 'false',
+};
 
 async function waitForOffline(page) {
   await page.locator('#off').waitFor({ state: 'visible' });

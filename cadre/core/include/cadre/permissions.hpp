@@ -35,6 +35,7 @@ struct PermissionTexts {
   std::string camera_and_microphone;  // one request for both
   std::string allow;                  // the buttons
   std::string deny;
+  std::string close = "Close";        // the close button's name for screen readers
 };
 
 // "<host> <phrase>"; `kinds` is what one request asks (camera and microphone
