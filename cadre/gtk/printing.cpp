@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "cadre/decimal.hpp"
 #include "cadre/page_geometry.hpp"
 #include "gobject_ptr.hpp"
 
@@ -110,9 +111,8 @@ GtkPaperSize* paper_size_for(const PaperSize& paper) {
     }
     gtk_paper_size_free(named);
   }
-  char name[64];
-  g_snprintf(name, sizeof name, "custom_%.1fx%.1fmm", paper.width_mm, paper.height_mm);
-  return gtk_paper_size_new_custom(name, name, paper.width_mm, paper.height_mm, GTK_UNIT_MM);
+  const std::string name = "custom_" + decimal(paper.width_mm, 1) + "x" + decimal(paper.height_mm, 1) + "mm";
+  return gtk_paper_size_new_custom(name.c_str(), name.c_str(), paper.width_mm, paper.height_mm, GTK_UNIT_MM);
 }
 
 GObjectPtr<GtkPageSetup> page_setup_for(const PageGeometry& geometry) {
