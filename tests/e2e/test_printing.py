@@ -3,8 +3,10 @@ comes out at true scale, with the page's `@page` size and margins, and the
 page's `beforeprint` layout is what prints.
 
 The dialog is driven as a user would: the print key (or the page's own
-`window.print()`), then "Print to File" chosen with the arrow key and Alt+P.
-GTK's file printer writes `output.pdf` in HOME. The PDF is measured with
+`window.print()`), then "Imprimer dans un fichier" chosen with the arrow key
+and Alt+I ("Imprimer"): the session is French, as the users' desktops are,
+which is also where a decimal comma could break the true-scale style sheet.
+GTK's file printer writes `sortie.pdf` ("output") in HOME. The PDF is measured with
 poppler (pdfinfo, pdftoppm at 10 pixels to the millimetre, pdftotext)."""
 
 import glob
@@ -49,6 +51,8 @@ def measure_square(pdf):
     return ((right - left) / PIXELS_PER_MM, (bottom - top) / PIXELS_PER_MM,
             left / PIXELS_PER_MM, top / PIXELS_PER_MM)
 
+OUTPUT = "sortie.pdf"  # GTK's "output.pdf", in French
+
 
 class Printing(unittest.TestCase):
     def events(self, s):
@@ -59,20 +63,20 @@ class Printing(unittest.TestCase):
         s.x("xdotool", "windowactivate", "--sync", str(window))
         s.x("xdotool", "key", key)
         dialog = wait_for(lambda: [w for w in program.windows() if w != window], what="the print dialog")[0]
-        self.assertEqual(s.title(dialog), "Print")
+        self.assertEqual(s.title(dialog), "Imprimer")
         time.sleep(1)  # the dialog lists its printers
         return dialog
 
     def print_to_file(self, s, program, window, key):
         dialog = self.open_dialog(s, program, window, key)
         s.x("xdotool", "windowactivate", "--sync", str(dialog))
-        s.x("xdotool", "key", "Down")  # "Print to File", the only printer here
+        s.x("xdotool", "key", "Down")  # "Imprimer dans un fichier", the only printer here
         time.sleep(0.5)
         # Nothing of the print reaches the page while the user chooses.
         self.assertEqual(self.events(s), [])
-        s.x("xdotool", "key", "alt+p")
+        s.x("xdotool", "key", "alt+i")
         wait_for(lambda: dialog not in program.windows(), what="the dialog to close")
-        output = os.path.join(s.home, "output.pdf")
+        output = os.path.join(s.home, OUTPUT)
         report = s.standin.wait_report(lambda r: r.get("event") == "afterprint")
         wait_for(lambda: os.path.exists(output) and subprocess.run(
             ["pdfinfo", output], capture_output=True).returncode == 0, what="the PDF")
@@ -110,7 +114,7 @@ class Printing(unittest.TestCase):
             wait_for(lambda: dialog not in program.windows(), what="the dialog to close")
             time.sleep(1)
             self.assertEqual(self.events(s), [])
-            self.assertFalse(os.path.exists(os.path.join(s.home, "output.pdf")))
+            self.assertFalse(os.path.exists(os.path.join(s.home, OUTPUT)))
 
             for key in ("ctrl+p", "i"):  # the window's key, then the page's window.print()
                 with self.subTest(key=key):
