@@ -9,6 +9,7 @@
 #include "cadre/close_flow.hpp"
 #include "download_end.hpp"
 #include "gobject_ptr.hpp"
+#include "printing.hpp"
 #include "question.hpp"
 
 namespace cadre::gtk {
@@ -235,6 +236,7 @@ void carry_out(CloseState& state, CloseAction action) {
     case CloseAction::nothing:
       break;
     case CloseAction::ask_download:
+      dismiss_print_dialog(state.view);
       state.show_question(ask(state.window, state.download_running, [window = state.window](bool leave) {
         if (CloseState* alive = state_of(G_OBJECT(window))) {
           carry_out(*alive, alive->flow.download_answered(CloseFlow::Clock::now(), leave));
@@ -242,8 +244,10 @@ void carry_out(CloseState& state, CloseAction action) {
       }));
       break;
     case CloseAction::ask_page: {
-      // The download question, when its downloads ended meanwhile.
+      // The download question, when its downloads ended meanwhile, and a
+      // print not yet confirmed: the window closes.
       state.dismiss_question();
+      dismiss_print_dialog(state.view);
       if (take_navigation_question(state)) {
         // The page has already asked to stay: the user answers for the close.
         carry_out(state, state.flow.page_asked_to_stay());

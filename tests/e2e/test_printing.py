@@ -11,6 +11,7 @@ poppler (pdfinfo, pdftoppm at 10 pixels to the millimetre, pdftotext)."""
 
 import glob
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -32,7 +33,10 @@ addEventListener("afterprint", () => {
   report({event: "afterprint", marker: marker.textContent});
   marker.textContent = "ECRAN";
 });
-addEventListener("keydown", (event) => { if (event.key === "i") window.print(); });
+addEventListener("keydown", (event) => {
+  if (event.key === "i") window.print();
+  if (event.key === "b") { const end = Date.now() + 2000; while (Date.now() < end) {} }
+});
 report({ready: true});
 </script></body></html>"""
 
@@ -124,6 +128,26 @@ class Printing(unittest.TestCase):
                     self.assertEqual(report["marker"], "IMPRESSION")
                     self.check_pdf(pdf)
 
+
+    def test_one_dialog_at_a_time_and_it_goes_with_its_window(self):
+        with Session() as s:
+            s.standin.route("/app/", body=PAGE, headers={"Content-Type": "text/html"})
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_report(lambda r: r.get("ready"))
+            time.sleep(0.5)
+            s.x("xdotool", "windowactivate", "--sync", str(window))
+            # The page is busy when the user, seeing nothing, presses again.
+            s.x("xdotool", "key", "b", "ctrl+p", "ctrl+p")
+            wait_for(lambda: [w for w in program.windows() if w != window], what="the print dialog")
+            time.sleep(4)
+            dialogs = [w for w in program.windows() if w != window]
+            self.assertEqual(len(dialogs), 1, "more than one print dialog")
+            # The end of the session while the dialog is up: nothing is
+            # printed, the window closes and the program ends.
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+            self.assertEqual(self.events(s), [])
 
 if __name__ == "__main__":
     unittest.main()
