@@ -462,7 +462,10 @@ void ask_whether_window_may_end(GtkWindow* window, std::function<void(std::optio
     answer(std::nullopt);
     return;
   }
-  if (!state->running->downloads.empty() || state->flow.stage() != CloseFlow::Stage::open) {
+  // A page waiting on its user (its own question, or the window's about
+  // leaving it) cannot answer, and may hold work: the user decides.
+  if (!state->running->downloads.empty() || state->flow.stage() != CloseFlow::Stage::open ||
+      state->flow.page_waits_on_user() || state->navigation_question) {
     answer(state->session_end_blocked);
     return;
   }

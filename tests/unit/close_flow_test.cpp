@@ -60,11 +60,13 @@ TEST(CloseFlow, APageWaitingOnItsUserIsNotBoundUntilItsQuestionGoes) {
     ASSERT_EQ(flow.close_requested(start, false), CloseAction::ask_page);
     if (!before_the_close) flow.page_question_shown();
     EXPECT_EQ(flow.deadline(), std::nullopt) << before_the_close;
+    EXPECT_TRUE(flow.page_waits_on_user());
     EXPECT_EQ(flow.tick(start + 60s), CloseAction::nothing) << before_the_close;
     flow.page_question_shown();  // a second one, a print dialog over an alert
     EXPECT_EQ(flow.page_question_gone(start + 61s), CloseAction::nothing);
     EXPECT_EQ(flow.tick(start + 70s), CloseAction::nothing) << before_the_close;
     EXPECT_EQ(flow.page_question_gone(start + 80s), CloseAction::nothing);
+    EXPECT_FALSE(flow.page_waits_on_user());
     EXPECT_EQ(flow.deadline(), start + 85s) << before_the_close;
     EXPECT_EQ(flow.tick(start + 84s), CloseAction::nothing) << before_the_close;
     EXPECT_EQ(flow.tick(start + 85s), CloseAction::close) << before_the_close;

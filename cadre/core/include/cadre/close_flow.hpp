@@ -52,6 +52,7 @@ class CloseFlow {
   // no bound runs meanwhile.
   void page_question_shown();
   CloseAction page_question_gone(Clock::time_point now);
+  bool page_waits_on_user() const { return page_questions_ > 0; }
   // The close cannot wait for anyone any more (the session insists):
   // whatever is being asked, the window ends.
   CloseAction end_now();
