@@ -235,10 +235,12 @@ void run_print(PrintState& state, WebKitPrintOperation* operation) {
   gtk_widget_show(dialog);
 }
 
-gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
-  PrintState* state = state_of(view);
-  if (!state) return FALSE;  // the engine's own dialog
-  run_print(*state, operation);
+// The page's `window.print()` returns at once: the engine ends a print
+// operation of the page's own when this returns, so the window's print
+// starts, as the print key's does, once the page is free again.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
+  if (!state_of(view)) return FALSE;  // the engine's own dialog
+  print_page(view);
   return TRUE;
 }
 
