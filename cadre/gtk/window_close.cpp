@@ -204,8 +204,6 @@ void begin_ending(CloseState& state) {
   }
 }
 
-// The timer for the page's bound, when one runs (none while the page waits
-// on its user).
 void arm_deadline(CloseState& state) {
   if (state.timer) g_source_remove(state.timer);
   state.timer = 0;
@@ -346,36 +344,10 @@ void on_view_close(WebKitWebView* view, gpointer data) {
   carry_out(*state, state->flow.page_allowed());
 }
 
-void on_page_question_gone(GObject* view, GAsyncResult* result, gpointer data) {
-  GtkWindow* window = GTK_WINDOW(data);  // holds a reference
-  GError* error = nullptr;
-  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
-    g_object_unref(value);
-  }
-  if (error) g_error_free(error);
-  if (CloseState* state = state_of(G_OBJECT(window))) {
-    carry_out(*state, state->flow.page_question_gone(CloseFlow::Clock::now()));
-    if (state->flow.stage() == CloseFlow::Stage::asking_page) arm_deadline(*state);
-  }
-  g_object_unref(window);
-}
-
-// A page that puts a question to its user runs nothing else until the user
-// answers: a script sent now comes back with the answer.
-void page_question_shown(CloseState& state) {
-  state.flow.page_question_shown();
-  if (state.timer) g_source_remove(state.timer);
-  state.timer = 0;
-  webkit_web_view_evaluate_javascript(state.view, "0", -1, probe_world, nullptr, nullptr, on_page_question_gone,
-                                      g_object_ref(state.window));
-}
-
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
-  if (!state) return FALSE;
-  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
-    // The engine shows the page's own question; the page waits on it.
-    page_question_shown(*state);
+  // Other dialogs are the web view's own.
+  if (!state || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     return FALSE;
   }
   if (state->flow.stage() != CloseFlow::Stage::asking_page && !state->leave_queries.empty()) {
@@ -462,10 +434,10 @@ void ask_whether_window_may_end(GtkWindow* window, std::function<void(std::optio
     answer(std::nullopt);
     return;
   }
-  // A page waiting on its user (its own question, or the window's about
-  // leaving it) cannot answer, and may hold work: the user decides.
+  // A page waiting on the window's question about leaving it cannot answer,
+  // and holds work: the user decides.
   if (!state->running->downloads.empty() || state->flow.stage() != CloseFlow::Stage::open ||
-      state->flow.page_waits_on_user() || state->navigation_question) {
+      state->navigation_question) {
     answer(state->session_end_blocked);
     return;
   }

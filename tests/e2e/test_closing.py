@@ -154,45 +154,30 @@ class Closing(unittest.TestCase):
             self.assertEqual(program.wait_exit(), 0)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
 
-    def test_a_close_while_the_page_waits_on_a_question_asks_or_waits_rather_than_ending(self):
-        # The page's own question holds it: the bound for a hung page (5 s)
-        # must not end the window under it, with the page's work.
-        cases = (
-            # The window's "Quitter cette page ?" for a navigation: the close's
-            # question takes its place, and staying keeps the page.
-            ("navigation question", 'if (count === 2) location.href = "/ailleurs";', "alt+r"),
-            # The page's alert, which the user answers; the close goes on then.
-            ("alert", 'if (count === 2) alert("Enregistrement fini");', "Return"),
-        )
-        for name, on_click, key in cases:
-            with self.subTest(name), Session() as s:
-                program, window = self.start(s, page(ASKS_TO_STAY if name == "navigation question" else "",
-                                                     on_click=on_click))
-                self.click(s, window, 1)
-                s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
-                if name == "navigation question":
-                    self.question(program, window)
-                else:
-                    time.sleep(1)  # the alert is drawn in the web view
-                program.process.send_signal(signal.SIGTERM)
-                time.sleep(7)
-                self.assertIsNone(program.process.poll(), "the window ended under the page's question")
-                if name == "navigation question":
-                    question = self.question(program, window)
-                    self.answer(s, question, "alt+r")  # "Rester", now for the close
-                    wait_for(lambda: program.windows() == [window], 10, what="the question to go")
-                    time.sleep(1)
-                    self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
-                    # Neither left nor reloaded: the count goes on from 2.
-                    self.click(s, window, 3)
-                    self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
-                    program.close(window)
-                    self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
-                else:
-                    self.assertEqual(program.windows(), [window])
-                    s.x("xdotool", "windowactivate", "--sync", str(window))
-                    s.x("xdotool", "key", "--clearmodifiers", key)
-                self.assertEqual(program.wait_exit(timeout=20), 0)
+    def test_a_close_while_the_page_asks_to_stay_for_a_navigation_asks_in_its_place(self):
+        # The page waits on the window's "Quitter cette page ?": it cannot
+        # answer the close, and the bound for a hung page (5 s) must not end
+        # the window under it, with the page's work.
+        with Session() as s:
+            program, window = self.start(s, page(ASKS_TO_STAY,
+                                                 on_click='if (count === 2) location.href = "/ailleurs";'))
+            self.click(s, window, 1)
+            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+            self.question(program, window)
+            program.process.send_signal(signal.SIGTERM)
+            time.sleep(7)
+            self.assertIsNone(program.process.poll(), "the window ended under the page's question")
+            # One question, the close's, in place of the navigation's.
+            self.answer(s, self.question(program, window), "alt+r")  # "Rester"
+            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+            time.sleep(1)
+            self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
+            # Neither left nor reloaded: the count goes on from 2.
+            self.click(s, window, 3)
+            self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+            self.assertEqual(program.wait_exit(timeout=20), 0)
 
     def start_download(self, s, slow):
         program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))

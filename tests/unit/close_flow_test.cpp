@@ -51,33 +51,6 @@ TEST(CloseFlow, APageThatDoesNotAnswerCannotHoldTheClose) {
   EXPECT_EQ(flow.stage(), Stage::closing);
 }
 
-// The page's own question (an alert, say) holds it until the user answers:
-// that is no hang, and the bound counts only from the answer on.
-TEST(CloseFlow, APageWaitingOnItsUserIsNotBoundUntilItsQuestionGoes) {
-  for (bool before_the_close : {true, false}) {
-    CloseFlow flow(5s);
-    if (before_the_close) flow.page_question_shown();
-    ASSERT_EQ(flow.close_requested(start, false), CloseAction::ask_page);
-    if (!before_the_close) flow.page_question_shown();
-    EXPECT_EQ(flow.deadline(), std::nullopt) << before_the_close;
-    EXPECT_TRUE(flow.page_waits_on_user());
-    EXPECT_EQ(flow.tick(start + 60s), CloseAction::nothing) << before_the_close;
-    flow.page_question_shown();  // a second one, a print dialog over an alert
-    EXPECT_EQ(flow.page_question_gone(start + 61s), CloseAction::nothing);
-    EXPECT_EQ(flow.tick(start + 70s), CloseAction::nothing) << before_the_close;
-    EXPECT_EQ(flow.page_question_gone(start + 80s), CloseAction::nothing);
-    EXPECT_FALSE(flow.page_waits_on_user());
-    EXPECT_EQ(flow.deadline(), start + 85s) << before_the_close;
-    EXPECT_EQ(flow.tick(start + 84s), CloseAction::nothing) << before_the_close;
-    EXPECT_EQ(flow.tick(start + 85s), CloseAction::close) << before_the_close;
-  }
-  // Outside a close, the count only tracks; an extra "gone" is harmless.
-  CloseFlow flow(5s);
-  EXPECT_EQ(flow.page_question_gone(start), CloseAction::nothing);
-  ASSERT_EQ(flow.close_requested(start, false), CloseAction::ask_page);
-  EXPECT_EQ(flow.tick(start + 5s), CloseAction::close);
-}
-
 TEST(CloseFlow, ARunningDownloadIsTheUsersToGiveUpBeforeThePageIsAsked) {
   CloseFlow flow(5s);
   EXPECT_EQ(flow.close_requested(start, true), CloseAction::ask_download);

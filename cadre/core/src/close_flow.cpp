@@ -56,7 +56,7 @@ CloseAction CloseFlow::user_answered(bool leave) {
 }
 
 CloseAction CloseFlow::tick(Clock::time_point now) {
-  if (stage_ != Stage::asking_page || page_questions_ > 0 || now < deadline_) return CloseAction::nothing;
+  if (stage_ != Stage::asking_page || now < deadline_) return CloseAction::nothing;
   stage_ = Stage::closing;
   return CloseAction::close;
 }
@@ -67,16 +67,8 @@ CloseAction CloseFlow::end_now() {
   return CloseAction::close;
 }
 
-void CloseFlow::page_question_shown() { ++page_questions_; }
-
-CloseAction CloseFlow::page_question_gone(Clock::time_point now) {
-  if (page_questions_ > 0) --page_questions_;
-  if (page_questions_ == 0 && stage_ == Stage::asking_page) deadline_ = now + page_bound_;
-  return CloseAction::nothing;
-}
-
 std::optional<CloseFlow::Clock::time_point> CloseFlow::deadline() const {
-  if (stage_ != Stage::asking_page || page_questions_ > 0) return std::nullopt;
+  if (stage_ != Stage::asking_page) return std::nullopt;
   return deadline_;
 }
 

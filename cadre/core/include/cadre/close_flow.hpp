@@ -4,9 +4,6 @@
 // first; then the page gets its say (its `beforeunload`), and when it asks
 // to stay, the user decides. A page that does not answer within a bound
 // cannot keep the window open: a hung page must not make closing impossible.
-// A page waiting on its user (its `alert`, `confirm` or `prompt`, a print
-// dialog) is not hung: it cannot answer before its user does, so the bound
-// starts again once its question has gone.
 //
 // The backend reports what happens and carries out the returned action; the
 // caller hands in the time, so that a test decides how much of it passes.
@@ -48,11 +45,6 @@ class CloseFlow {
   CloseAction user_answered(bool leave);
   // Time passes: past the bound without an answer from the page, it closes.
   CloseAction tick(Clock::time_point now);
-  // A question of the page's is up, then has gone (answered or dismissed):
-  // no bound runs meanwhile.
-  void page_question_shown();
-  CloseAction page_question_gone(Clock::time_point now);
-  bool page_waits_on_user() const { return page_questions_ > 0; }
   // The close cannot wait for anyone any more (the session insists):
   // whatever is being asked, the window ends.
   CloseAction end_now();
@@ -67,7 +59,6 @@ class CloseFlow {
   Clock::duration page_bound_;
   Stage stage_ = Stage::open;
   Clock::time_point deadline_{};
-  int page_questions_ = 0;
 };
 
 }  // namespace cadre
