@@ -35,7 +35,7 @@ addEventListener("afterprint", () => {
 });
 addEventListener("keydown", (event) => {
   if (event.key === "i") window.print();
-  if (event.key === "b") { const end = Date.now() + 2000; while (Date.now() < end) {} }
+  if (event.key === "t") setTimeout(() => window.print(), 1500);
 });
 report({ready: true});
 </script></body></html>"""
@@ -137,8 +137,8 @@ class Printing(unittest.TestCase):
             s.standin.wait_report(lambda r: r.get("ready"))
             time.sleep(0.5)
             s.x("xdotool", "windowactivate", "--sync", str(window))
-            # The page is busy when the user, seeing nothing, presses again.
-            s.x("xdotool", "key", "b", "ctrl+p", "ctrl+p")
+            # The page asks to print too while the user's dialog is up.
+            s.x("xdotool", "key", "t", "ctrl+p")
             wait_for(lambda: [w for w in program.windows() if w != window], what="the print dialog")
             time.sleep(4)
             dialogs = [w for w in program.windows() if w != window]
