@@ -353,8 +353,7 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   if (state->flow.stage() != CloseFlow::Stage::asking_page && !state->leave_queries.empty()) {
     // Only a question: the page holds work, and stays without a word to the
     // user, whose decision the session manager asks for.
-    webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
-    webkit_script_dialog_close(dialog);
+    HeldPageDialog(dialog).answer(false);
     state->answer_leave_queries(false);
     return TRUE;
   }
