@@ -353,7 +353,14 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   if (state->flow.stage() != CloseFlow::Stage::asking_page && !state->leave_queries.empty()) {
     // Only a question: the page holds work, and stays without a word to the
     // user, whose decision the session manager asks for.
-    HeldPageDialog(dialog).answer(false);
+    // Answered once the engine's call is over, as the window's questions
+    // answer it.
+    g_idle_add(
+        [](gpointer held) -> gboolean {
+          delete static_cast<HeldPageDialog*>(held);  // stays
+          return G_SOURCE_REMOVE;
+        },
+        new HeldPageDialog(dialog));
     state->answer_leave_queries(false);
     return TRUE;
   }
