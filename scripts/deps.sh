@@ -17,7 +17,7 @@ test_packages=(
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3 python3-xlib
   lintian desktop-file-utils appstream man-db weston reprepro gnupg openssl libssl-dev
-  poppler-utils hunspell-fr hunspell-en-us iproute2 at-spi2-core python3-pyatspi
+  poppler-utils hunspell-fr hunspell-en-us iproute2 at-spi2-core python3-pyatspi locales
 )
 
 bench_packages=(
@@ -58,4 +58,10 @@ if ((${#missing[@]})); then
 fi
 if [[ "${1:-build}" == "test" ]] && ! command -v npm >/dev/null; then
   apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi
+# The end-to-end tests run as a French desktop does: the locale must exist.
+if [[ "${1:-build}" == "test" ]] && ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
+  sed -i 's/^# *\(fr_FR\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^fr_FR\.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
 fi

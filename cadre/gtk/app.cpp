@@ -8,6 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app_impl.hpp"
 #include "cadre/paths.hpp"
@@ -106,27 +111,37 @@ gtk::GObjectPtr<WebKitWebContext> make_web_context(const Context& context, const
   return web_context;
 }
 
-// At a logout the session manager asks first: the windows close as the user
-// would close them, and the manager is told to wait while one of them asks
-// (its own dialog lists the program with the reason). Once the session ends
-// anyway, the windows end at once, as on a second signal.
+// At a logout the session manager asks first, before the user has
+// confirmed it: nothing closes then. The program answers that it may end
+// when no page holds unsaved work and no download runs, and otherwise gives
+// the reason, which the desktop shows beside the program's name. Once the
+// session ends anyway, the windows end at once, as on a second signal.
 void start_session_client(App::Impl& impl) {
   gtk::SessionHooks hooks;
-  hooks.ask_before_ending = [&impl] {
-    const std::vector<GtkWindow*> windows = impl.windows;  // destroying one edits the list
-    for (GtkWindow* window : windows) gtk::request_close(window);
-    return std::ranges::any_of(impl.windows, [](GtkWindow* window) { return gtk::close_under_way(window); });
+  hooks.may_end = [&impl](std::function<void(std::optional<std::string>)> answer) {
+    struct Pending {
+      std::size_t waiting = 0;
+      std::optional<std::string> reason;
+      std::function<void(std::optional<std::string>)> answer;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->answer = std::move(answer);
+    pending->waiting = impl.windows.size() + 1;  // and this call, so that no early answer completes it
+    auto one_answered = [pending](std::optional<std::string> reason) {
+      if (reason && !pending->reason) pending->reason = std::move(reason);
+      if (--pending->waiting == 0) pending->answer(pending->reason);
+    };
+    const std::vector<GtkWindow*> windows = impl.windows;
+    for (GtkWindow* window : windows) gtk::ask_whether_window_may_end(window, one_answered);
+    one_answered(std::nullopt);
   };
   hooks.end_now = [&impl] {
     const std::vector<GtkWindow*> windows = impl.windows;
     for (GtkWindow* window : windows) gtk::end_now(window);
     if (windows.empty()) g_application_quit(impl.application.get());
   };
-  hooks.cancelled = [&impl] {
-    for (GtkWindow* window : impl.windows) gtk::call_off_close(window);
-  };
   impl.session_client = std::make_unique<gtk::SessionClient>(
-      g_application_get_dbus_connection(impl.application.get()), std::move(hooks));
+      g_application_get_dbus_connection(impl.application.get()), impl.context.config.identifier, std::move(hooks));
 }
 
 void on_activate(GApplication*, gpointer user_data) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "cadre/decimal.hpp"
 #include "cadre/page_geometry.hpp"
 #include "gobject_ptr.hpp"
 
@@ -75,8 +76,14 @@ struct PrintState {
   GObjectPtr<GtkPrintSettings> settings;  // the last print's, offered again
   GObjectPtr<GtkPageSetup> page_setup;
   gulong message_handler = 0;
+  // The print dialog while it is up: one at a time.
+  GtkWidget* dialog = nullptr;
 
   ~PrintState() {
+    if (dialog) {
+      g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&dialog));
+      gtk_widget_destroy(dialog);
+    }
     if (width_sheet) webkit_user_content_manager_remove_style_sheet(content.get(), width_sheet.get());
   }
 };
@@ -110,9 +117,8 @@ GtkPaperSize* paper_size_for(const PaperSize& paper) {
     }
     gtk_paper_size_free(named);
   }
-  char name[64];
-  g_snprintf(name, sizeof name, "custom_%.1fx%.1fmm", paper.width_mm, paper.height_mm);
-  return gtk_paper_size_new_custom(name, name, paper.width_mm, paper.height_mm, GTK_UNIT_MM);
+  const std::string name = "custom_" + decimal(paper.width_mm, 1) + "x" + decimal(paper.height_mm, 1) + "mm";
+  return gtk_paper_size_new_custom(name.c_str(), name.c_str(), paper.width_mm, paper.height_mm, GTK_UNIT_MM);
 }
 
 GObjectPtr<GtkPageSetup> page_setup_for(const PageGeometry& geometry) {
@@ -158,9 +164,51 @@ void on_print_finished(WebKitPrintOperation* operation, gpointer) {
   g_object_unref(operation);
 }
 
-// Runs the dialog, then prints with `operation`; a cancelled dialog changes
-// nothing, so the page hears of no print at all.
+// What a print dialog that is up needs when it is answered; it holds the
+// view, so that the page's state outlives the dialog.
+struct DialogRun {
+  GObjectPtr<WebKitWebView> view;
+  GObjectPtr<WebKitPrintOperation> operation;
+  PageGeometry offered;
+};
+
+void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto& run = *static_cast<DialogRun*>(data);
+  auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+  GObjectPtr<GtkPrintSettings> settings;
+  PageGeometry chosen = run.offered;
+  if (response == GTK_RESPONSE_OK) {
+    settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(print_dialog));
+    chosen = geometry_of(gtk_print_unix_dialog_get_page_setup(print_dialog));
+  }
+  // Kept alive past the dialog, whose end frees `run`.
+  const GObjectPtr<WebKitWebView> view = run.view;
+  const GObjectPtr<WebKitPrintOperation> operation = run.operation;
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  PrintState* state = state_of(view.get());
+  if (response != GTK_RESPONSE_OK || !settings || !state) return;
+
+  state->settings = settings;
+  state->page_setup = page_setup_for(chosen);
+  const PageGeometry printed = resolve_page_geometry(state->rule, chosen);
+  keep_content_width(*state, printed.content_width_mm());
+  webkit_print_operation_set_print_settings(operation.get(), settings.get());
+  webkit_print_operation_set_page_setup(operation.get(), page_setup_for(printed).get());
+  // Held until the engine is done with it.
+  g_signal_connect(g_object_ref(operation.get()), "finished", G_CALLBACK(on_print_finished), nullptr);
+  webkit_print_operation_print(operation.get());
+}
+
+// Shows the dialog, and prints with `operation` once it is confirmed; a
+// cancelled or dismissed dialog changes nothing, so the page hears of no
+// print at all. No nested main loop: the window goes on answering (its
+// close among the rest), and the dialog goes with it. While a dialog is up,
+// another print request brings it forward instead of a second one.
 void run_print(PrintState& state, WebKitPrintOperation* operation) {
+  if (state.dialog) {
+    gtk_window_present(GTK_WINDOW(state.dialog));
+    return;
+  }
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(state.view));
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
   auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
@@ -174,32 +222,25 @@ void run_print(PrintState& state, WebKitPrintOperation* operation) {
   if (state.settings) gtk_print_unix_dialog_set_settings(print_dialog, state.settings.get());
   const PageGeometry offered = resolve_page_geometry(state.rule, default_geometry(state));
   gtk_print_unix_dialog_set_page_setup(print_dialog, page_setup_for(offered).get());
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
 
-  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-  GObjectPtr<GtkPrintSettings> settings;
-  PageGeometry chosen = offered;
-  if (response == GTK_RESPONSE_OK) {
-    settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(print_dialog));
-    chosen = geometry_of(gtk_print_unix_dialog_get_page_setup(print_dialog));
-  }
-  gtk_widget_destroy(dialog);
-  if (response != GTK_RESPONSE_OK || !settings) return;
-
-  state.settings = settings;
-  state.page_setup = page_setup_for(chosen);
-  const PageGeometry printed = resolve_page_geometry(state.rule, chosen);
-  keep_content_width(state, printed.content_width_mm());
-  webkit_print_operation_set_print_settings(operation, settings.get());
-  webkit_print_operation_set_page_setup(operation, page_setup_for(printed).get());
-  // Held until the engine is done with it.
-  g_signal_connect(g_object_ref(operation), "finished", G_CALLBACK(on_print_finished), nullptr);
-  webkit_print_operation_print(operation);
+  auto* run = new DialogRun{GObjectPtr<WebKitWebView>::retain(state.view),
+                            GObjectPtr<WebKitPrintOperation>::retain(operation), offered};
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response), run,
+                        [](gpointer data, GClosure*) { delete static_cast<DialogRun*>(data); },
+                        static_cast<GConnectFlags>(0));
+  state.dialog = dialog;
+  g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&state.dialog));
+  gtk_widget_show(dialog);
 }
 
-gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
-  PrintState* state = state_of(view);
-  if (!state) return FALSE;  // the engine's own dialog
-  run_print(*state, operation);
+// The page's `window.print()` returns at once: the engine ends a print
+// operation of the page's own when this returns, so the window's print
+// starts, as the print key's does, once the page is free again.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
+  if (!state_of(view)) return FALSE;  // the engine's own dialog
+  print_page(view);
   return TRUE;
 }
 
@@ -261,6 +302,11 @@ void install_printing(WebKitWebView* view, WebKitUserContentManager* content) {
   state->message_handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_page_rule), state);
   take_page_rule(*state, PageRule{});
   g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
+}
+
+void dismiss_print_dialog(WebKitWebView* view) {
+  PrintState* state = state_of(view);
+  if (state && state->dialog) gtk_widget_destroy(state->dialog);
 }
 
 void print_page(WebKitWebView* view) {

@@ -12,4 +12,8 @@ void install_printing(WebKitWebView* view, WebKitUserContentManager* content);
 // The window's print key: the dialog, then the page, as `window.print()`.
 void print_page(WebKitWebView* view);
 
+// Takes down the print dialog of `view`, if one is up, as cancelled: the
+// window is closing.
+void dismiss_print_dialog(WebKitWebView* view);
+
 }  // namespace cadre::gtk

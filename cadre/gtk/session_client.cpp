@@ -8,7 +8,6 @@ namespace {
 constexpr const char* manager_name = "org.gnome.SessionManager";
 constexpr const char* manager_path = "/org/gnome/SessionManager";
 constexpr const char* client_interface = "org.gnome.SessionManager.ClientPrivate";
-constexpr const char* ending_blocked_reason = "Une page ou un téléchargement attend votre réponse";
 // The manager waits for its answers; a call that gets none must not hold
 // the end of the program for long.
 constexpr int end_call_timeout_ms = 1000;
@@ -22,6 +21,7 @@ struct SessionClient::State {
   std::string client_path;
   guint subscription = 0;
   bool ending = false;  // EndSession or Stop came: answered once the program goes
+  std::weak_ptr<State> self;
 
   ~State() {
     g_cancellable_cancel(cancellable);
@@ -53,14 +53,20 @@ void on_client_signal(GDBusConnection*, const char*, const char*, const char*, c
   auto& state = *static_cast<SessionClient::State*>(data);
   const std::string name = signal;
   if (name == "QueryEndSession") {
-    const bool ask = state.hooks.ask_before_ending && state.hooks.ask_before_ending();
-    state.respond(!ask, ask ? ending_blocked_reason : "");
+    if (!state.hooks.may_end) {
+      state.respond(true, "");
+      return;
+    }
+    state.hooks.may_end([weak = state.self](std::optional<std::string> reason) {
+      if (const std::shared_ptr<SessionClient::State> alive = weak.lock()) {
+        alive->respond(!reason, reason ? reason->c_str() : "");
+      }
+    });
   } else if (name == "EndSession" || name == "Stop") {
     state.ending = name == "EndSession";
     if (state.hooks.end_now) state.hooks.end_now();
-  } else if (name == "CancelEndSession") {
-    if (state.hooks.cancelled) state.hooks.cancelled();
   }
+  // CancelEndSession: nothing was closed or asked, so nothing is to undo.
 }
 
 void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -83,16 +89,17 @@ void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-SessionClient::SessionClient(GDBusConnection* connection, SessionHooks hooks) : state_(std::make_shared<State>()) {
+SessionClient::SessionClient(GDBusConnection* connection, std::string app_id, SessionHooks hooks)
+    : state_(std::make_shared<State>()) {
   state_->hooks = std::move(hooks);
+  state_->self = state_;
   const std::string startup_id = take_autostart_id();
   if (!connection) return;
   state_->connection = G_DBUS_CONNECTION(g_object_ref(connection));
-  const char* app_id = g_get_prgname();
   // The cancellable, cancelled by the state's end, keeps the reply from
   // reaching a state that is gone.
   g_dbus_connection_call(connection, manager_name, manager_path, "org.gnome.SessionManager", "RegisterClient",
-                         g_variant_new("(ss)", app_id ? app_id : "", startup_id.c_str()), G_VARIANT_TYPE("(o)"),
+                         g_variant_new("(ss)", app_id.c_str(), startup_id.c_str()), G_VARIANT_TYPE("(o)"),
                          G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, state_->cancellable, on_registered, state_.get());
 }
 

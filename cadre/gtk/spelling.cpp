@@ -25,31 +25,21 @@ void set_languages(WebKitWebContext* context, const std::vector<std::string>& la
 
 // The engine keeps the languages it has a dictionary for and drops the
 // others without a word; of each language's candidates the first it kept
-// serves.
+// serves. With none kept, checking stays off.
 void enable(WebKitWebContext* context) {
   const auto groups = spelling_language_candidates(environment("LANGUAGE"), environment("LC_ALL"),
                                                    environment("LC_MESSAGES"), environment("LANG"));
   std::vector<std::string> all;
   for (const auto& group : groups) all.insert(all.end(), group.begin(), group.end());
-  webkit_web_context_set_spell_checking_enabled(context, TRUE);
   set_languages(context, all);
-  const gchar* const* kept = webkit_web_context_get_spell_checking_languages(context);
-  auto installed = [kept](const std::string& language) {
-    for (const gchar* const* k = kept; k && *k; ++k) {
-      if (language == *k) return true;
-    }
-    return false;
-  };
-  std::vector<std::string> chosen;
-  for (const auto& group : groups) {
-    for (const std::string& candidate : group) {
-      if (installed(candidate)) {
-        chosen.push_back(candidate);
-        break;
-      }
-    }
+  std::vector<std::string> installed;
+  for (const gchar* const* k = webkit_web_context_get_spell_checking_languages(context); k && *k; ++k) {
+    installed.emplace_back(*k);
   }
+  const std::vector<std::string> chosen = spelling_languages_to_use(groups, installed);
+  if (chosen.empty()) return;
   if (chosen != all) set_languages(context, chosen);
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

@@ -1,12 +1,15 @@
 #include "window_close.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cadre/close_flow.hpp"
 #include "download_end.hpp"
 #include "gobject_ptr.hpp"
+#include "printing.hpp"
 #include "question.hpp"
 
 namespace cadre::gtk {
@@ -22,6 +25,8 @@ const char* const close_state_key = "cadre-close-state";
 // objection. Only a page that never finishes waits out the flow's bound.
 constexpr auto engine_close_wait = std::chrono::milliseconds(40);
 constexpr const char* probe_world = "cadre-close";
+// How long the end of the session waits for a page's `beforeunload`.
+constexpr guint leave_query_bound_ms = 700;
 
 // Downloads cancelled when the window goes get this long to report their
 // end (their hook then removes what they claimed) before the window goes
@@ -36,6 +41,23 @@ struct RunningDownloads {
 };
 
 void on_downloads_changed(GtkWindow* window);
+
+// The page's answer, given once: staying when no answer comes (the window
+// went first).
+struct HeldPageDialog {
+  WebKitScriptDialog* dialog;
+  explicit HeldPageDialog(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+  HeldPageDialog(const HeldPageDialog&) = delete;
+  HeldPageDialog& operator=(const HeldPageDialog&) = delete;
+  ~HeldPageDialog() { answer(false); }
+  void answer(bool leave) {
+    if (!dialog) return;
+    webkit_script_dialog_confirm_set_confirmed(dialog, leave);
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+    dialog = nullptr;
+  }
+};
 
 struct CloseState {
   GtkWindow* window = nullptr;
@@ -54,6 +76,18 @@ struct CloseState {
   WebKitScriptDialog* page_dialog = nullptr;
   // The question of ours that is up, if any (cleared when it goes).
   GtkWidget* question = nullptr;
+  // The page asked to stay while something navigated it away, and its
+  // question is up: a close puts its own question in that one's place.
+  GtkWidget* navigation_question = nullptr;
+  std::weak_ptr<HeldPageDialog> navigation_dialog;
+  // The end of the session asks whether the page may be left, without
+  // closing anything: the answers wait here for the page's.
+  std::vector<std::function<void(bool)>> leave_queries;
+  std::string session_end_blocked;
+  CloseFlow::Clock::time_point query_asked_at{};
+  unsigned query_round = 0;
+  bool query_probing = false;
+  guint query_timer = 0;
   std::shared_ptr<RunningDownloads> running = std::make_shared<RunningDownloads>();
   // Set once the window is ending and waits for its cancelled downloads,
   // and once it goes.
@@ -63,6 +97,12 @@ struct CloseState {
 
   ~CloseState() {
     if (timer) g_source_remove(timer);
+    if (query_timer) g_source_remove(query_timer);
+    if (navigation_question) {
+      g_object_remove_weak_pointer(G_OBJECT(navigation_question), reinterpret_cast<gpointer*>(&navigation_question));
+    }
+    // Gone before the page answered: nothing of it is left to lose.
+    answer_leave_queries(true);
     if (ending_timer) g_source_remove(ending_timer);
     running->window = nullptr;
     dismiss_question();
@@ -82,6 +122,16 @@ struct CloseState {
     dismiss_question();
     question = dialog;
     g_object_add_weak_pointer(G_OBJECT(question), reinterpret_cast<gpointer*>(&question));
+  }
+
+  void answer_leave_queries(bool may_leave) {
+    if (query_timer) g_source_remove(query_timer);
+    query_timer = 0;
+    ++query_round;
+    query_probing = false;
+    const std::vector<std::function<void(bool)>> waiting = std::move(leave_queries);
+    leave_queries.clear();
+    for (const auto& answer : waiting) answer(may_leave);
   }
 
   // Takes away a question that no longer applies, unanswered.
@@ -154,11 +204,37 @@ void begin_ending(CloseState& state) {
   }
 }
 
+void arm_deadline(CloseState& state) {
+  if (state.timer) g_source_remove(state.timer);
+  state.timer = 0;
+  const std::optional<CloseFlow::Clock::time_point> deadline = state.flow.deadline();
+  if (!deadline) return;
+  const auto left = *deadline - CloseFlow::Clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  state.timer = g_timeout_add(static_cast<guint>(ms > 0 ? ms : 0), on_deadline, &state);
+}
+
+// Takes down the question of a navigation the page asked to stay for, and
+// keeps the page's pending answer for the close's own question.
+bool take_navigation_question(CloseState& state) {
+  const std::shared_ptr<HeldPageDialog> held = state.navigation_dialog.lock();
+  if (!held || !held->dialog || !state.navigation_question) return false;
+  state.answer_page(false);
+  state.page_dialog = held->dialog;  // the reference moves over
+  held->dialog = nullptr;
+  GtkWidget* question = state.navigation_question;
+  g_object_remove_weak_pointer(G_OBJECT(question), reinterpret_cast<gpointer*>(&state.navigation_question));
+  state.navigation_question = nullptr;
+  gtk_widget_destroy(question);
+  return true;
+}
+
 void carry_out(CloseState& state, CloseAction action) {
   switch (action) {
     case CloseAction::nothing:
       break;
     case CloseAction::ask_download:
+      dismiss_print_dialog(state.view);
       state.show_question(ask(state.window, state.download_running, [window = state.window](bool leave) {
         if (CloseState* alive = state_of(G_OBJECT(window))) {
           carry_out(*alive, alive->flow.download_answered(CloseFlow::Clock::now(), leave));
@@ -166,12 +242,16 @@ void carry_out(CloseState& state, CloseAction action) {
       }));
       break;
     case CloseAction::ask_page: {
-      // The download question, when its downloads ended meanwhile.
+      // The download question, when its downloads ended meanwhile, and a
+      // print not yet confirmed: the window closes.
       state.dismiss_question();
-      const auto left = *state.flow.deadline() - CloseFlow::Clock::now();
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-      if (state.timer) g_source_remove(state.timer);
-      state.timer = g_timeout_add(static_cast<guint>(ms > 0 ? ms : 0), on_deadline, &state);
+      dismiss_print_dialog(state.view);
+      if (take_navigation_question(state)) {
+        // The page has already asked to stay: the user answers for the close.
+        carry_out(state, state.flow.page_asked_to_stay());
+        break;
+      }
+      arm_deadline(state);
       // Runs `beforeunload`: "close" follows when the page lets itself be
       // left, "script-dialog" when it asks to stay.
       state.page_asked_at = CloseFlow::Clock::now();
@@ -226,9 +306,33 @@ void on_probe_done(GObject* view, GAsyncResult* result, gpointer data) {
   g_object_unref(probe->window);
 }
 
+void on_query_probe_done(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  CloseState* state = state_of(G_OBJECT(probe->window));
+  if (state && state->query_round == probe->round) state->answer_leave_queries(true);
+  g_object_unref(probe->window);
+}
+
 void on_view_close(WebKitWebView* view, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
   if (!state) return;
+  if (!state->leave_queries.empty() && state->flow.stage() != CloseFlow::Stage::asking_page) {
+    // Only a question: the page has no objection, and stays.
+    if (CloseFlow::Clock::now() - state->query_asked_at >= engine_close_wait) {
+      if (state->query_probing) return;
+      state->query_probing = true;
+      auto* probe = new Probe{GTK_WINDOW(g_object_ref(state->window)), state->query_round};
+      webkit_web_view_evaluate_javascript(view, "0", -1, probe_world, nullptr, nullptr, on_query_probe_done, probe);
+      return;
+    }
+    state->answer_leave_queries(true);
+    return;
+  }
   if (state->flow.stage() == CloseFlow::Stage::asking_page &&
       CloseFlow::Clock::now() - state->page_asked_at >= engine_close_wait) {
     if (state->probing) return;
@@ -240,34 +344,39 @@ void on_view_close(WebKitWebView* view, gpointer data) {
   carry_out(*state, state->flow.page_allowed());
 }
 
-// The page's answer, given once: staying when no answer comes (the window
-// went first).
-struct HeldPageDialog {
-  WebKitScriptDialog* dialog;
-  explicit HeldPageDialog(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
-  HeldPageDialog(const HeldPageDialog&) = delete;
-  HeldPageDialog& operator=(const HeldPageDialog&) = delete;
-  ~HeldPageDialog() { answer(false); }
-  void answer(bool leave) {
-    if (!dialog) return;
-    webkit_script_dialog_confirm_set_confirmed(dialog, leave);
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
-    dialog = nullptr;
-  }
-};
-
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
   // Other dialogs are the web view's own.
   if (!state || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     return FALSE;
   }
+  if (state->flow.stage() != CloseFlow::Stage::asking_page && !state->leave_queries.empty()) {
+    // Only a question: the page holds work, and stays without a word to the
+    // user, whose decision the session manager asks for.
+    // Answered once the engine's call is over, as the window's questions
+    // answer it.
+    g_idle_add(
+        [](gpointer held) -> gboolean {
+          delete static_cast<HeldPageDialog*>(held);  // stays
+          return G_SOURCE_REMOVE;
+        },
+        new HeldPageDialog(dialog));
+    state->answer_leave_queries(false);
+    return TRUE;
+  }
   if (state->flow.stage() != CloseFlow::Stage::asking_page) {
     // Leaving the page without closing the window: asked as the window's
     // own question too, rather than with the engine's English one.
     auto held = std::make_shared<HeldPageDialog>(dialog);
-    ask(state->window, state->leave_page_for_another, [held](bool leave) { held->answer(leave); });
+    if (state->navigation_question) {
+      g_object_remove_weak_pointer(G_OBJECT(state->navigation_question),
+                                   reinterpret_cast<gpointer*>(&state->navigation_question));
+    }
+    state->navigation_question =
+        ask(state->window, state->leave_page_for_another, [held](bool leave) { held->answer(leave); });
+    g_object_add_weak_pointer(G_OBJECT(state->navigation_question),
+                              reinterpret_cast<gpointer*>(&state->navigation_question));
+    state->navigation_dialog = held;
     return TRUE;
   }
   state->answer_page(false);
@@ -295,6 +404,7 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
   state->leave_page = questions.leave_page;
   state->leave_page_for_another = questions.leave_page_for_another;
   state->download_running = questions.download_running;
+  state->session_end_blocked = questions.session_end_blocked;
   state->running->window = window;
   g_object_set_data_full(G_OBJECT(window), close_state_key, state,
                          [](gpointer p) { delete static_cast<CloseState*>(p); });
@@ -324,16 +434,40 @@ void end_now(GtkWindow* window) {
   }
 }
 
-void call_off_close(GtkWindow* window) {
+void ask_whether_window_may_end(GtkWindow* window, std::function<void(std::optional<std::string>)> answer) {
   CloseState* state = state_of(G_OBJECT(window));
-  if (!state || !state->question) return;
-  state->dismiss_question();
-  if (state->flow.stage() == CloseFlow::Stage::asking_download) {
-    carry_out(*state, state->flow.download_answered(CloseFlow::Clock::now(), false));
-  } else if (state->flow.stage() == CloseFlow::Stage::asking_user) {
-    state->answer_page(false);
-    carry_out(*state, state->flow.user_answered(false));
+  if (!state) {
+    answer(std::nullopt);
+    return;
   }
+  // A page waiting on the window's question about leaving it cannot answer,
+  // and holds work: the user decides.
+  if (!state->running->downloads.empty() || state->flow.stage() != CloseFlow::Stage::open ||
+      state->navigation_question) {
+    answer(state->session_end_blocked);
+    return;
+  }
+  const std::string reason = state->session_end_blocked;
+  const bool first = state->leave_queries.empty();
+  state->leave_queries.push_back([answer = std::move(answer), reason](bool may_leave) {
+    answer(may_leave ? std::nullopt : std::optional<std::string>(reason));
+  });
+  if (!first) return;
+  state->query_asked_at = CloseFlow::Clock::now();
+  // A page that has not answered by then is taken as having nothing to
+  // lose, as a close takes it: the manager gives its clients about a second.
+  state->query_timer = g_timeout_add(
+      leave_query_bound_ms,
+      [](gpointer data) -> gboolean {
+        auto& alive = *static_cast<CloseState*>(data);
+        alive.query_timer = 0;
+        alive.answer_leave_queries(true);
+        return G_SOURCE_REMOVE;
+      },
+      state);
+  // Runs `beforeunload`: "close" when the page may be left, "script-dialog"
+  // when it asks to stay; neither closes anything here.
+  webkit_web_view_try_close(state->view);
 }
 
 void track_download(WebKitWebView* view, WebKitDownload* download) {

@@ -7,6 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "cadre/questions.hpp"
 
 namespace cadre::gtk {
@@ -27,9 +31,12 @@ bool close_under_way(GtkWindow* window);
 // of each as failed) before the window goes.
 void end_now(GtkWindow* window);
 
-// Takes away the question of a close that no longer applies (the end of
-// the session was called off), as if the user had chosen to stay.
-void call_off_close(GtkWindow* window);
+// Whether `window` may end with the session without its user deciding:
+// no download runs, no close is under way, and the page's `beforeunload`
+// has no objection. Nothing closes and nothing is shown to ask it. `answer`
+// gets nothing when the window may end, and otherwise the reason to give
+// the session manager; it may be called before this returns.
+void ask_whether_window_may_end(GtkWindow* window, std::function<void(std::optional<std::string>)> answer);
 
 // Counts `download` of `view`'s window as running until it ends; a close
 // that goes ahead cancels it first.

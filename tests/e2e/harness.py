@@ -46,6 +46,16 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+FRENCH = "fr_FR.UTF-8"
+
+
+def _locale_exists(name):
+    """Whether glibc has `name`: an unknown one silently falls back to C."""
+    wanted = name.lower().replace("-", "")
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=True).stdout
+    return wanted in (line.strip().lower().replace("-", "") for line in listed.splitlines())
+
+
 def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.1, what="condition"):
     """Polls `predicate` until it returns a truthy value, which is returned."""
     deadline = time.monotonic() + timeout
@@ -104,7 +114,11 @@ class Program:
 
 
 class Session:
-    def __init__(self, wm=True, standin=True, wayland=False):
+    def __init__(self, wm=True, standin=True, wayland=False, locale=FRENCH):
+        """`locale`: LANG and LC_ALL of the program, French as the users have."""
+        if not _locale_exists(locale):
+            raise RuntimeError(f"the locale {locale} is not generated: run scripts/deps.sh test")
+        self.locale = locale
         self.exe = os.environ["OURDIN_EXE"]
         self.port = int(os.environ["OURDIN_STANDIN_PORT"])
         self.wm = wm
@@ -147,7 +161,8 @@ class Session:
             "XDG_CACHE_HOME": self.cache_home,
             "XDG_STATE_HOME": self.state_home,
             "XDG_RUNTIME_DIR": self.runtime_dir,
-            "LANG": "C.UTF-8",
+            "LANG": self.locale,
+            "LC_ALL": self.locale,
             "NO_AT_BRIDGE": "1",
             "GTK_A11Y": "none",
             "WEBKIT_DISABLE_COMPOSITING_MODE": "1",

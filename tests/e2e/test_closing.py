@@ -3,8 +3,10 @@ wants to stay; a page that never answers cannot hold the window, and one
 busy in `beforeunload` without asking holds it only while busy; a page busy
 for a long while gets a question instead of a reload. A running download is
 asked about; given up, it leaves nothing behind; ending while asked about, it
-lets the close go on. A second signal during a close ends the program, and
-so does the end of a session the user was asked about.
+lets the close go on. A second signal during a close ends the program. A
+logout is answered from the page's `beforeunload` and the running
+downloads without closing anything, and ends the program once the session
+ends.
 
 The stand-in serves the application's page: a blue page that counts clicks
 and reports the count, so that a reload (the count back to 0, a second
@@ -39,6 +41,7 @@ addEventListener("click", () => {
     while (Date.now() < end) {}
     report({count, busy: "over"});
   }
+  ON_CLICK
 });
 BEFOREUNLOAD
 report({ready: true});
@@ -62,8 +65,9 @@ NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
 BUSY_WITHOUT_ASKING = 'addEventListener("beforeunload", () => { const end = Date.now() + MS; while (Date.now() < end) {} });'
 
 
-def page(beforeunload="", busy_at=0):
-    return PAGE.replace("BEFOREUNLOAD", beforeunload).replace("BUSY_AT", str(busy_at))
+def page(beforeunload="", busy_at=0, on_click=""):
+    return (PAGE.replace("BEFOREUNLOAD", beforeunload).replace("BUSY_AT", str(busy_at))
+            .replace("ON_CLICK", on_click))
 
 
 class SlowDownload:
@@ -150,6 +154,31 @@ class Closing(unittest.TestCase):
             self.assertEqual(program.wait_exit(), 0)
             self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
 
+    def test_a_close_while_the_page_asks_to_stay_for_a_navigation_asks_in_its_place(self):
+        # The page waits on the window's "Quitter cette page ?": it cannot
+        # answer the close, and the bound for a hung page (5 s) must not end
+        # the window under it, with the page's work.
+        with Session() as s:
+            program, window = self.start(s, page(ASKS_TO_STAY,
+                                                 on_click='if (count === 2) location.href = "/ailleurs";'))
+            self.click(s, window, 1)
+            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+            self.question(program, window)
+            program.process.send_signal(signal.SIGTERM)
+            time.sleep(7)
+            self.assertIsNone(program.process.poll(), "the window ended under the page's question")
+            # One question, the close's, in place of the navigation's.
+            self.answer(s, self.question(program, window), "alt+r")  # "Rester"
+            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+            time.sleep(1)
+            self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
+            # Neither left nor reloaded: the count goes on from 2.
+            self.click(s, window, 3)
+            self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
+            program.close(window)
+            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+
     def start_download(self, s, slow):
         program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
         s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
@@ -203,28 +232,78 @@ class Closing(unittest.TestCase):
             self.assertEqual(program.wait_exit(timeout=20), 0)
             self.assert_nothing_left(s)
 
-    def test_a_logout_asks_first_and_then_ends_the_program_and_its_downloads(self):
+    def registered(self, s):
+        """The program's client, registered under its desktop entry's name so
+        that the desktop can show whose work holds the logout."""
+        app_id = os.path.basename(os.environ["OURDIN_DESKTOP_ENTRY"]).removesuffix(".desktop")
+        # Other clients (the accessibility bus) register on the same bus.
+        return wait_for(lambda: [r["client"] for r in s.session_calls("RegisterClient")
+                                 if r["app_id"] == app_id], 20, what=f"the program to register as {app_id}")[0]
+
+    def logout_answers(self, s, client):
+        return [r for r in s.session_calls("EndSessionResponse") if r["client"] == client]
+
+    def query_end_session(self, s, client):
+        """The user chose "Log Out": the program's one answer to the query."""
+        s.end_session("QueryEndSession")
+        answers = wait_for(lambda: self.logout_answers(s, client), 10, what="an answer")
+        time.sleep(1)
+        self.assertEqual(len(self.logout_answers(s, client)), 1, "answered more than once")
+        return answers[0]
+
+    def test_a_logout_asks_the_user_only_for_unsaved_work(self):
+        # The query decides nothing: the windows stay, with their pages, until
+        # the session really ends, and a logout called off leaves all as it was.
+        for name, beforeunload, must_decide in (("plain page", "", False),
+                                                ("unsaved work", ASKS_TO_STAY, True)):
+            with self.subTest(name), Session() as s:
+                s.start_session_manager()
+                program, window = self.start(s, page(beforeunload))
+                client = self.registered(s)
+                self.click(s, window, 1)
+
+                answer = self.query_end_session(s, client)
+                if must_decide:
+                    self.assertEqual(answer, dict(answer, is_ok=False,
+                                                  reason="Des modifications ou un t\u00e9l\u00e9chargement "
+                                                         "en cours seraient perdus."))
+                else:
+                    self.assertEqual(answer, dict(answer, is_ok=True, reason=""))
+                self.assertEqual(program.windows(), [window], "the query closed or asked something")
+
+                s.end_session("CancelEndSession")
+                time.sleep(1)
+                self.assertEqual(program.windows(), [window])
+                # The same page, with its count: neither left nor reloaded.
+                self.click(s, window, 2)
+                self.assertEqual(len([r for r in s.standin.reports if r.get("ready")]), 1)
+
+                # The next logout goes through.
+                self.query_end_session_again(s, client, must_decide)
+                s.end_session("EndSession")
+                self.assertEqual(program.wait_exit(timeout=20), 0)
+                self.assertTrue(self.logout_answers(s, client)[-1]["is_ok"], "the end was not answered")
+
+    def query_end_session_again(self, s, client, must_decide):
+        before = len(self.logout_answers(s, client))
+        s.end_session("QueryEndSession")
+        answers = wait_for(lambda: self.logout_answers(s, client)[before:], 10, what="a second answer")
+        self.assertEqual(answers[0]["is_ok"], not must_decide, answers[0])
+
+    def test_a_logout_with_a_running_download_leaves_it_to_the_user_then_ends_it(self):
         with Session() as s, SlowDownload() as slow:
             s.start_session_manager()
             program, window = self.start_download(s, slow)
-            # Other clients (the accessibility bus) register on the same bus.
-            client = wait_for(lambda: [r["client"] for r in s.session_calls("RegisterClient")
-                                       if r["app_id"] == "ourdin"], 20, what="the program to register")[0]
-
-            def answers():
-                return [r for r in s.session_calls("EndSessionResponse") if r["client"] == client]
-
-            # The logout is asked about: the held download needs the user.
-            s.end_session("QueryEndSession")
-            answer = wait_for(answers, 10, what="an answer")[0]
+            client = self.registered(s)
+            answer = self.query_end_session(s, client)
             self.assertFalse(answer["is_ok"], answer)
             self.assertTrue(answer["reason"], answer)
-            self.question(program, window)
+            self.assertEqual(program.windows(), [window])
             # The user logs out anyway: the program ends, its download with it.
             s.end_session("EndSession")
             self.assertEqual(program.wait_exit(timeout=20), 0)
             self.assert_nothing_left(s)
-            self.assertTrue(answers()[-1]["is_ok"], "the end of the session was not answered")
+            self.assertTrue(self.logout_answers(s, client)[-1]["is_ok"], "the end of the session was not answered")
 
     def test_a_busy_beforeunload_that_asks_nothing_does_not_hold_the_close(self):
         with Session() as s:

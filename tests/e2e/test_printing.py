@@ -3,12 +3,15 @@ comes out at true scale, with the page's `@page` size and margins, and the
 page's `beforeprint` layout is what prints.
 
 The dialog is driven as a user would: the print key (or the page's own
-`window.print()`), then "Print to File" chosen with the arrow key and Alt+P.
-GTK's file printer writes `output.pdf` in HOME. The PDF is measured with
+`window.print()`), then "Imprimer dans un fichier" chosen with the arrow key
+and Alt+I ("Imprimer"): the session is French, as the users' desktops are,
+which is also where a decimal comma could break the true-scale style sheet.
+GTK's file printer writes `sortie.pdf` ("output") in HOME. The PDF is measured with
 poppler (pdfinfo, pdftoppm at 10 pixels to the millimetre, pdftotext)."""
 
 import glob
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -30,7 +33,10 @@ addEventListener("afterprint", () => {
   report({event: "afterprint", marker: marker.textContent});
   marker.textContent = "ECRAN";
 });
-addEventListener("keydown", (event) => { if (event.key === "i") window.print(); });
+addEventListener("keydown", (event) => {
+  if (event.key === "i") window.print();
+  if (event.key === "t") setTimeout(() => window.print(), 1500);
+});
 report({ready: true});
 </script></body></html>"""
 
@@ -49,6 +55,8 @@ def measure_square(pdf):
     return ((right - left) / PIXELS_PER_MM, (bottom - top) / PIXELS_PER_MM,
             left / PIXELS_PER_MM, top / PIXELS_PER_MM)
 
+OUTPUT = "sortie.pdf"  # GTK's "output.pdf", in French
+
 
 class Printing(unittest.TestCase):
     def events(self, s):
@@ -59,20 +67,20 @@ class Printing(unittest.TestCase):
         s.x("xdotool", "windowactivate", "--sync", str(window))
         s.x("xdotool", "key", key)
         dialog = wait_for(lambda: [w for w in program.windows() if w != window], what="the print dialog")[0]
-        self.assertEqual(s.title(dialog), "Print")
+        self.assertEqual(s.title(dialog), "Imprimer")
         time.sleep(1)  # the dialog lists its printers
         return dialog
 
     def print_to_file(self, s, program, window, key):
         dialog = self.open_dialog(s, program, window, key)
         s.x("xdotool", "windowactivate", "--sync", str(dialog))
-        s.x("xdotool", "key", "Down")  # "Print to File", the only printer here
+        s.x("xdotool", "key", "Down")  # "Imprimer dans un fichier", the only printer here
         time.sleep(0.5)
         # Nothing of the print reaches the page while the user chooses.
         self.assertEqual(self.events(s), [])
-        s.x("xdotool", "key", "alt+p")
+        s.x("xdotool", "key", "alt+i")
         wait_for(lambda: dialog not in program.windows(), what="the dialog to close")
-        output = os.path.join(s.home, "output.pdf")
+        output = os.path.join(s.home, OUTPUT)
         report = s.standin.wait_report(lambda r: r.get("event") == "afterprint")
         wait_for(lambda: os.path.exists(output) and subprocess.run(
             ["pdfinfo", output], capture_output=True).returncode == 0, what="the PDF")
@@ -110,7 +118,7 @@ class Printing(unittest.TestCase):
             wait_for(lambda: dialog not in program.windows(), what="the dialog to close")
             time.sleep(1)
             self.assertEqual(self.events(s), [])
-            self.assertFalse(os.path.exists(os.path.join(s.home, "output.pdf")))
+            self.assertFalse(os.path.exists(os.path.join(s.home, OUTPUT)))
 
             for key in ("ctrl+p", "i"):  # the window's key, then the page's window.print()
                 with self.subTest(key=key):
@@ -120,6 +128,26 @@ class Printing(unittest.TestCase):
                     self.assertEqual(report["marker"], "IMPRESSION")
                     self.check_pdf(pdf)
 
+
+    def test_one_dialog_at_a_time_and_it_goes_with_its_window(self):
+        with Session() as s:
+            s.standin.route("/app/", body=PAGE, headers={"Content-Type": "text/html"})
+            program = s.start()
+            window = program.wait_window()
+            s.standin.wait_report(lambda r: r.get("ready"))
+            time.sleep(0.5)
+            s.x("xdotool", "windowactivate", "--sync", str(window))
+            # The page asks to print too while the user's dialog is up.
+            s.x("xdotool", "key", "t", "ctrl+p")
+            wait_for(lambda: [w for w in program.windows() if w != window], what="the print dialog")
+            time.sleep(4)
+            dialogs = [w for w in program.windows() if w != window]
+            self.assertEqual(len(dialogs), 1, "more than one print dialog")
+            # The end of the session while the dialog is up: nothing is
+            # printed, the window closes and the program ends.
+            program.process.send_signal(signal.SIGTERM)
+            self.assertEqual(program.wait_exit(timeout=20), 0)
+            self.assertEqual(self.events(s), [])
 
 if __name__ == "__main__":
     unittest.main()

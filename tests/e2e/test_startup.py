@@ -43,7 +43,8 @@ class StartupNotification(unittest.TestCase):
                 watch.close()
 
     def test_window_class_is_the_one_the_desktop_entry_names(self):
-        with Session() as s:
+        # The one case in the C locale: the others run as a French desktop does.
+        with Session(locale="C.UTF-8") as s:
             program = s.start()
             window = program.wait_window()
             out = s.x("xprop", "-id", str(window), "WM_CLASS")

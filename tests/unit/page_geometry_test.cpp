@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cadre/decimal.hpp"
+#include "support/french_numbers.hpp"
+
 namespace {
 
 using cadre::PageGeometry;
@@ -114,6 +117,23 @@ TEST(PageGeometry, ThePageSideReportIsReadDefensively) {
 
 TEST(PageGeometry, TheTrueScaleStyleSheetNamesTheContentWidth) {
   EXPECT_EQ(cadre::true_scale_style_sheet(190), "@media print { :root { min-width: 190.000mm !important; } }");
+}
+
+// A French desktop's decimal comma would make the CSS invalid, and the
+// engine would drop the whole true-scale rule.
+TEST(PageGeometry, NumbersForMachinesKeepTheirPointInAFrenchLocale) {
+  test_support::FrenchNumbers french;
+  if (!french.active()) GTEST_SKIP() << "no French locale to test with: generate fr_FR.UTF-8 (scripts/deps.sh test)";
+  EXPECT_EQ(cadre::true_scale_style_sheet(190.25), "@media print { :root { min-width: 190.250mm !important; } }");
+  struct Case {
+    double value;
+    int digits;
+    const char* text;
+  };
+  for (const Case& c : {Case{210, 1, "210.0"}, Case{297.04, 1, "297.0"}, Case{0.5, 3, "0.500"}, Case{-1.25, 2, "-1.25"},
+                        Case{1e6, 0, "1000000"}}) {
+    EXPECT_EQ(cadre::decimal(c.value, c.digits), c.text) << c.value;
+  }
 }
 
 }  // namespace

@@ -33,4 +33,22 @@ TEST(SpellingLanguages, FromTheLocaleThenFrenchAndEnglish) {
   }
 }
 
+// Only dictionaries for the user's languages serve; with none of them
+// installed the list is empty and checking stays off, whatever else is there.
+TEST(SpellingLanguages, TheFirstInstalledCandidateOfEachLanguage) {
+  const Groups user{{"de_CH", "de", "de_DE"}, french, english};
+  const struct {
+    std::vector<std::string> installed;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{"de_DE", "de", "fr", "en_GB", "en_US"}, {"de", "fr", "en_US"}},
+      {{"en_GB"}, {"en_GB"}},
+      {{}, {}},
+      {{"pt_BR", "it_IT"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cadre::spelling_languages_to_use(user, c.installed), c.expected) << ::testing::PrintToString(c.installed);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cadre/page_geometry.hpp"
 
+#include "cadre/decimal.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace cadre {
@@ -170,9 +171,7 @@ PageGeometry resolve_page_geometry(const PageRule& rule, const PageGeometry& cho
 }
 
 std::string true_scale_style_sheet(double content_width_mm) {
-  char css[128];
-  std::snprintf(css, sizeof css, "@media print { :root { min-width: %.3fmm !important; } }", content_width_mm);
-  return css;
+  return "@media print { :root { min-width: " + decimal(content_width_mm, 3) + "mm !important; } }";
 }
 
 }  // namespace cadre

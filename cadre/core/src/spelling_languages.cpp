@@ -87,4 +87,18 @@ std::vector<std::vector<std::string>> spelling_language_candidates(std::string_v
   return groups;
 }
 
+std::vector<std::string> spelling_languages_to_use(const std::vector<std::vector<std::string>>& groups,
+                                                   const std::vector<std::string>& installed) {
+  std::vector<std::string> chosen;
+  for (const auto& group : groups) {
+    for (const std::string& candidate : group) {
+      if (std::find(installed.begin(), installed.end(), candidate) != installed.end()) {
+        chosen.push_back(candidate);
+        break;
+      }
+    }
+  }
+  return chosen;
+}
+
 }  // namespace cadre

@@ -17,4 +17,11 @@ std::vector<std::vector<std::string>> spelling_language_candidates(std::string_v
                                                                    std::string_view lc_messages,
                                                                    std::string_view lang);
 
+// Of each group, the first candidate that `installed` names, in the groups'
+// order. Empty when no group has a dictionary: spell checking then stays
+// off, since the engine given no language falls back to whichever
+// dictionary it finds, in a language the user never asked for.
+std::vector<std::string> spelling_languages_to_use(const std::vector<std::vector<std::string>>& groups,
+                                                   const std::vector<std::string>& installed);
+
 }  // namespace cadre
