@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "cadre/update/attempt.hpp"
 #include "cadre/update/decide.hpp"
+#include "cadre/update/folders.hpp"
 #include "support/files.hpp"
 #include "support/update_verifier.hpp"
 
@@ -303,6 +305,33 @@ TEST(UpdateAttempt, SettledAtTheNextStart) {
       EXPECT_EQ(state.attempts.at("1.2.2"), row.attempts) << "the count is kept as it was";
     }
   }
+}
+
+TEST(UpdateFolders, OnlyTheReadySetupsFolderStays) {
+  namespace fs = std::filesystem;
+  const fs::path updates = fs::temp_directory_path() / ("update-folders-" + std::to_string(std::random_device{}()));
+  fs::remove_all(updates);
+  for (const char* version : {"1.2.1", "1.2.2", "1.3.0"}) fs::create_directories(updates / version);
+  std::ofstream(updates / "state.json") << "{}";
+  std::ofstream(cadre::update::version_folder(updates, "1.2.2") / cadre::update::result_file_name) << "3\n";
+  std::ofstream(cadre::update::version_folder(updates, "1.3.0") / cadre::update::result_file_name) << "done\n";
+
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.2.2"), 3);
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.3.0"), std::nullopt) << "not a number";
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.2.1"), std::nullopt) << "no file";
+
+  cadre::update::State state;
+  state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "setup-1.2.2.exe", 42,
+                                         *cadre::update::parse_sha256(std::string(64, 'a')), true};
+  cadre::update::remove_other_versions(updates, state);
+  EXPECT_FALSE(fs::exists(updates / "1.2.1"));
+  EXPECT_FALSE(fs::exists(updates / "1.3.0"));
+  EXPECT_TRUE(fs::exists(updates / "1.2.2" / cadre::update::result_file_name));
+  EXPECT_TRUE(fs::exists(updates / "state.json")) << "files beside the version folders are not the clean-up's";
+  state.ready.reset();
+  cadre::update::remove_other_versions(updates, state);
+  EXPECT_FALSE(fs::exists(updates / "1.2.2"));
+  fs::remove_all(updates);
 }
 
 }  // namespace

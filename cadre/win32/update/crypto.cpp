@@ -1,4 +1,4 @@
-#include "update_crypto.hpp"
+#include "update/crypto.hpp"
 
 #include <windows.h>
 #include <bcrypt.h>

@@ -1,4 +1,4 @@
-#include "update_signer.hpp"
+#include "update/signer.hpp"
 
 #include "running_program.hpp"
 
