@@ -72,8 +72,9 @@ std::shared_ptr<Checker>& the_checker() {
 
 bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
   std::optional<update::Scope> scope = install_scope(settings);
-  update::Policy policy = read_policy(settings);
-  if (!scope || !update::updates_enabled(policy, *scope)) return false;
+  if (!scope) return false;
+  const update::Policy policy = read_policy(settings, *scope);
+  if (!update::updates_enabled(policy, *scope)) return false;
 
   UpdateLock lock(settings, 0);
   if (!lock.held()) return false;
@@ -104,6 +105,14 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
   in.today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   in.allow_loopback_http = settings.allow_loopback_http;
   update::Decision decision = update::decide(in);
+  if (state.ready && update::withdraws(decision, *state.ready)) {
+    // The publisher stopped this release: its setup goes, and with it the
+    // notice and the run at the next start.
+    std::error_code error;
+    fs::remove_all(update::version_folder(updates, state.ready->version.to_string()), error);
+    state.ready.reset();
+    save_state(updates, state);
+  }
   if (decision.action == update::Action::refuse || !decision.manifest) return state.ready.has_value();
   const update::Manifest& found = *decision.manifest;
   state.highest_serial = std::max(state.highest_serial, found.serial);

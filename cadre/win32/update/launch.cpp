@@ -34,8 +34,8 @@ std::optional<fs::path> verified_ready_setup(const fs::path& updates, const Stat
 }  // namespace
 
 bool start_ready_setup(const UpdaterSettings& settings, const fs::path& updates, State& state, update::Scope scope,
-                       bool asked_by_user) {
-  if (!state.ready || (!state.ready->automatic && !asked_by_user)) return false;
+                       update::Policy policy, bool asked_by_user) {
+  if (!state.ready || !update::may_run(*state.ready, policy, asked_by_user)) return false;
   const std::string version = state.ready->version.to_string();
   if (compare_precedence(state.ready->version, settings.running) <= 0 ||
       state.attempts[version] >= update::max_attempts) {
@@ -108,13 +108,18 @@ bool apply_waiting_update(const UpdaterSettings& settings) {
   std::optional<int> code;
   if (state.applying) code = update::read_kept_result(update::version_folder(*updates, *state.applying));
   const update::Outcome previous = update::settle_attempt(state, settings.running, code);
-  if (!update::updates_enabled(read_policy(settings), *scope)) {
+  const update::Policy policy = read_policy(settings, *scope);
+  if (!update::updates_enabled(policy, *scope)) {
+    // Turned off: what was downloaded goes too.
+    state.ready.reset();
+    update::remove_other_versions(*updates, state);
     if (state != before) save_state(*updates, state);
     return false;
   }
-  // The start right after a failed setup (often the one its helper made) is
-  // the program as usual; the next start may try again.
-  if (previous != update::Outcome::failed && start_ready_setup(settings, *updates, state, *scope, false)) {
+  // The start right after a failed or postponed setup (often the one its
+  // helper made) is the program as usual; the next start may try again.
+  bool settled = previous == update::Outcome::none || previous == update::Outcome::installed;
+  if (settled && start_ready_setup(settings, *updates, state, *scope, policy, false)) {
     return true;
   }
   if (state != before) save_state(*updates, state);

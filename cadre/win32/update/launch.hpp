@@ -12,6 +12,6 @@ namespace cadre::win32::updates {
 // True when the helper runs: the caller must end so that the setup can
 // replace the program. A setup that may no longer run is forgotten.
 bool start_ready_setup(const UpdaterSettings& settings, const std::filesystem::path& updates, update::State& state,
-                       update::Scope scope, bool asked_by_user);
+                       update::Scope scope, update::Policy policy, bool asked_by_user);
 
 }  // namespace cadre::win32::updates

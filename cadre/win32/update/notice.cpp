@@ -68,11 +68,13 @@ void apply_at_exit() {
   std::shared_ptr<Checker> checker = the_checker();
   if (!checker) return;
   std::optional<update::Scope> scope = install_scope(checker->settings);
-  if (!scope || !update::updates_enabled(read_policy(checker->settings), *scope)) return;
+  if (!scope) return;
+  const update::Policy policy = read_policy(checker->settings, *scope);
+  if (!update::updates_enabled(policy, *scope)) return;
   UpdateLock lock(checker->settings, 5000);
   if (!lock.held()) return;
   update::State state = load_state(checker->updates);
-  start_ready_setup(checker->settings, checker->updates, state, *scope, true);
+  start_ready_setup(checker->settings, checker->updates, state, *scope, policy, true);
 }
 
 }  // namespace cadre::win32::updates

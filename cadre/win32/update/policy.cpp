@@ -17,9 +17,22 @@ std::wstring normalised_folder(std::wstring path) {
   return path;
 }
 
+// The per-machine package's own record of its folder (HKLM only: a user
+// cannot write it).
+bool machine_package_installed(const UpdaterSettings& settings) {
+  if (settings.machine_package_key.empty()) return false;
+  const std::wstring key = wide(settings.machine_package_key);
+  wchar_t location[MAX_PATH * 2] = {};
+  DWORD size = sizeof location;
+  return ::RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"InstallLocation", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY,
+                        nullptr, location, &size) == ERROR_SUCCESS &&
+         location[0] != L'\0';
+}
+
 }  // namespace
 
-update::Policy read_policy(const UpdaterSettings& settings) {
+update::Policy read_policy(const UpdaterSettings& settings, update::Scope scope) {
+  if (scope == update::Scope::per_user && machine_package_installed(settings)) return update::Policy::off;
   const std::wstring key = L"SOFTWARE\\Policies\\" + wide(settings.policy_name);
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     DWORD value = 0, size = sizeof value;

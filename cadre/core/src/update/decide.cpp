@@ -60,7 +60,10 @@ Decision decide(const Inputs& in) {
   if (!signature) return refuse(Reason::malformed_signature);
   const PublicKey* key = nullptr;
   for (const PublicKey& candidate : in.keys) {
-    if (candidate.id == signature->key_id) key = &candidate;
+    if (candidate.id != signature->key_id) continue;
+    // Two keys under one id: neither is trusted.
+    if (key) return refuse(Reason::unknown_key, signature->key_id + " (named twice)");
+    key = &candidate;
   }
   if (!key) return refuse(Reason::unknown_key, signature->key_id);
   auto message = std::span(reinterpret_cast<const std::uint8_t*>(in.manifest.data()), in.manifest.size());
@@ -87,6 +90,22 @@ Decision decide(const Inputs& in) {
   bool ready = seen.ready && seen.ready->version == manifest.version && seen.ready->sha256 == manifest.sha256 &&
                seen.ready->size == manifest.size;
   return Decision{ready ? Action::install : Action::download, Reason::none, std::move(manifest), automatic, {}};
+}
+
+bool withdraws(const Decision& decision, const ReadySetup& ready) {
+  switch (decision.action) {
+    case Action::refuse: return decision.reason == Reason::expired;
+    case Action::ignore: return decision.reason != Reason::turned_off && decision.manifest.has_value();
+    case Action::download:
+    case Action::install: break;
+  }
+  if (!decision.manifest) return false;
+  const Manifest& offered = *decision.manifest;
+  return !(offered.version == ready.version && offered.size == ready.size && offered.sha256 == ready.sha256);
+}
+
+bool may_run(const ReadySetup& ready, Policy policy, bool asked_by_user) {
+  return asked_by_user || (ready.automatic && policy != Policy::notify_only);
 }
 
 std::string_view describe(Reason reason) {
