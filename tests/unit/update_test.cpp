@@ -52,6 +52,7 @@ struct Case {
   bool tamper = false;
   Action action = Action::download;
   Reason reason = Reason::none;
+  const char* rejected_sha256 = nullptr;  // a setup of 1.2.1 that failed its checks
 };
 
 constexpr Scope machine = Scope::per_machine;
@@ -104,6 +105,10 @@ const Case cases[] = {
      Action::ignore, Reason::not_newer},
     {"older version", "v121", "v121", "1.3.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
      Action::ignore, Reason::not_newer},
+    {"setup rejected before", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::ignore, Reason::rejected_before, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+    {"another build after a rejected one", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
+     false, false, Action::download, Reason::none, "f123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
     {"failed twice", "v121", "v121", "1.2.0", 0, 2, false, Policy::unset, Scope::per_user, false, false,
      Action::ignore, Reason::failed_before},
     {"outside the rollout", "v121_rollout0", "v121_rollout0", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
@@ -129,6 +134,10 @@ TEST(UpdateDecision, Table) {
     seen.install_id = some_install;
     seen.highest_serial = c.highest_serial;
     if (c.failed_attempts) seen.attempts["1.2.1"] = c.failed_attempts;
+    if (c.rejected_sha256) {
+      seen.rejected = cadre::update::RejectedSetup{*cadre::parse_semver("1.2.1"),
+                                                   *cadre::update::parse_sha256(c.rejected_sha256)};
+    }
     if (c.ready) {
       auto parsed = cadre::update::parse_manifest(manifest, false);
       ASSERT_TRUE(parsed);
@@ -314,6 +323,60 @@ TEST(UpdateDecision, ManifestFields) {
     text.replace(text.find("http://127.0.0.1:18799/Ourdin_1.2.1_x64-setup.exe"), 50, url);
     EXPECT_FALSE(cadre::update::parse_manifest(text, true)) << url;
   }
+  EXPECT_TRUE(m.signers.empty());
+  // The setup's accepted signers: certificate digests, at most four.
+  const std::string a(64, 'a'), b(64, 'B');
+  const std::string v121 = test_support::read_text(manifest_dir / "v121.json");
+  struct Row {
+    std::string signers;
+    std::size_t count;  // 0: refused
+  };
+  const Row rows[] = {
+      {"[\"" + a + "\"]", 1},
+      {"[\"" + a + "\", \"" + b + "\"]", 2},
+      {"[]", 0},
+      {"\"" + a + "\"", 0},
+      {"[\"" + a.substr(1) + "\"]", 0},
+      {"[\"" + a + "\", 7]", 0},
+      {"[\"" + a + "\", \"" + a + "\", \"" + a + "\", \"" + a + "\", \"" + a + "\"]", 0},
+  };
+  for (const Row& row : rows) {
+    std::string text = v121;
+    text.insert(text.find("\"notes\""), "\"signers\": " + row.signers + ", ");
+    auto with = cadre::update::parse_manifest(text, false);
+    EXPECT_EQ(static_cast<bool>(with), row.count > 0) << row.signers;
+    if (with) {
+      EXPECT_EQ(with.value().signers.size(), row.count) << row.signers;
+      EXPECT_EQ(cadre::update::to_hex(with.value().signers.back()), row.count == 1 ? a : std::string(64, 'b'));
+    }
+  }
+}
+
+TEST(UpdateDecision, SetupSigner) {
+  const cadre::update::Sha256 current = *cadre::update::parse_sha256(std::string(64, 'a'));
+  const cadre::update::Sha256 renewed = *cadre::update::parse_sha256(std::string(64, 'b'));
+  const cadre::update::Sha256 stranger = *cadre::update::parse_sha256(std::string(64, 'c'));
+  const std::vector<cadre::update::Sha256> none, pinned{current, renewed};
+  struct Row {
+    const char* name;
+    const std::vector<cadre::update::Sha256>& accepted;
+    std::optional<cadre::update::Sha256> signer;
+    bool same_publisher;
+    bool accepted_result;
+  };
+  const Row rows[] = {
+      {"pinned, current certificate", pinned, current, true, true},
+      // A renewal whose subject changed: the manifest names it, that is enough.
+      {"pinned, renewed certificate", pinned, renewed, false, true},
+      {"pinned, another certificate with the same subject", pinned, stranger, true, false},
+      {"pinned, unsigned or untrusted", pinned, std::nullopt, true, false},
+      {"nothing pinned, same publisher", none, current, true, true},
+      {"nothing pinned, another publisher", none, stranger, false, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(cadre::update::signer_accepted(row.accepted, row.signer, row.same_publisher), row.accepted_result)
+        << row.name;
+  }
 }
 
 // Each version orders installs afresh, and the share offered follows the
@@ -387,7 +450,10 @@ TEST(UpdateState, RoundTripAndRefusals) {
   state.applying = "1.2.2";
   state.last_check = 1797000000;
   state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "Ourdin_1.2.2_x64-setup.exe", 42,
-                                         *cadre::update::parse_sha256(std::string(64, 'a')), false};
+                                         *cadre::update::parse_sha256(std::string(64, 'a')), false,
+                                         {*cadre::update::parse_sha256(std::string(64, 'c'))}};
+  state.rejected = cadre::update::RejectedSetup{*cadre::parse_semver("1.2.3"),
+                                                *cadre::update::parse_sha256(std::string(64, 'd'))};
   auto again = cadre::update::parse_state(cadre::update::serialise_state(state));
   ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(again.value(), state);

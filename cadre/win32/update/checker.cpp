@@ -129,12 +129,18 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
     Result<void> downloaded = http_download(found.url, partial, whole);
     std::optional<update::Sha256> digest;
     if (downloaded && fs::file_size(partial, error) == found.size && !error) digest = sha256_of_file(partial);
-    bool good = digest && *digest == found.sha256 && same_publisher_as_running_program(partial) &&
-                ::MoveFileExW(partial.c_str(), (folder / name).c_str(), MOVEFILE_REPLACE_EXISTING);
+    bool checked = digest && *digest == found.sha256 &&
+                   update::signer_accepted(found.signers, trusted_signer_certificate(partial),
+                                           found.signers.empty() && same_publisher_as_running_program(partial));
+    // Whole but not the publisher's: that version and hash are not fetched
+    // again (a network failure is, at the next check).
+    if (downloaded && !checked) state.rejected = update::RejectedSetup{found.version, found.sha256};
+    bool good = checked && ::MoveFileExW(partial.c_str(), (folder / name).c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!good) {
       fs::remove_all(folder, error);
     } else {
-      state.ready = update::ReadySetup{found.version, name, found.size, found.sha256, decision.automatic};
+      state.ready =
+          update::ReadySetup{found.version, name, found.size, found.sha256, decision.automatic, found.signers};
       update::remove_other_versions(updates, state);
     }
   } else if (decision.action == update::Action::install && state.ready) {

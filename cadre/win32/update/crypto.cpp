@@ -76,6 +76,10 @@ bool verify(const update::PublicPoint& point, std::span<const std::uint8_t> mess
 
 update::Verifier cng_verifier() { return verify; }
 
+std::optional<update::Sha256> sha256_of_bytes(std::span<const std::uint8_t> bytes) {
+  return sha256([&bytes](auto add) { return add(bytes.data(), static_cast<ULONG>(bytes.size())); });
+}
+
 std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path) {
   UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

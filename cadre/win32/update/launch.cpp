@@ -27,7 +27,11 @@ std::optional<fs::path> verified_ready_setup(const fs::path& updates, const Stat
   if (fs::file_size(setup, error) != state.ready->size || error) return std::nullopt;
   std::optional<update::Sha256> digest = sha256_of_file(setup);
   if (!digest || *digest != state.ready->sha256) return std::nullopt;
-  if (!same_publisher_as_running_program(setup)) return std::nullopt;
+  const auto& signers = state.ready->signers;
+  if (!update::signer_accepted(signers, trusted_signer_certificate(setup),
+                               signers.empty() && same_publisher_as_running_program(setup))) {
+    return std::nullopt;
+  }
   return setup;
 }
 
