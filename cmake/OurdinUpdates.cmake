@@ -72,7 +72,7 @@ function(ourdin_update_config)
     ourdin_check_update_point("${id}" "${point}")
     string(APPEND entries "    UpdateKeyText{\"${id}\", \"${point}\"},\n")
   endforeach()
-  if(count EQUAL 0 AND OURDIN_UPDATE_URL)
+  if(count EQUAL 0 AND OURDIN_UPDATE_URL AND WIN32)
     message(WARNING "\n"
       "  *** OURDIN_UPDATE_KEYS is empty: this Windows program will NEVER update itself. ***\n"
       "  A release build gets the update keys' public points from the release's\n"

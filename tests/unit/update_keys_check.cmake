@@ -3,6 +3,7 @@
 # With KEYS set (the inner runs), only reads those keys as a build would.
 cmake_minimum_required(VERSION 3.25)
 if(DEFINED KEYS)
+  set(WIN32 TRUE)  # as the Windows build configures it
   include("${SOURCE}/cmake/OurdinUpdates.cmake")
   set(OURDIN_UPDATE_KEYS "${KEYS}")
   ourdin_update_config()
