@@ -60,7 +60,9 @@ endfunction()
 # (armored or binary) as one armored block, read and written again by gpg in
 # a keyring of its own under `workdir`, which is made afresh and removed.
 # Only public key material comes out, every key the file holds (a file with
-# the current and the next key ships both).
+# the current and the next key ships both). The same export, binary, is
+# written to `workdir`/public.gpg: the package installs gpg's output, never
+# the file it was given (which may carry more than public keys).
 function(ourdin_armored_public_key key workdir out)
   find_program(OURDIN_GPG gpg)
   if(NOT OURDIN_GPG)
@@ -77,6 +79,12 @@ function(ourdin_armored_public_key key workdir out)
                   RESULT_VARIABLE import_failed OUTPUT_VARIABLE status ERROR_VARIABLE errors)
   execute_process(COMMAND ${gpg} --armor --export
                   RESULT_VARIABLE export_failed OUTPUT_VARIABLE armored ERROR_VARIABLE export_errors)
+  file(REMOVE "${workdir}/public.gpg")
+  execute_process(COMMAND ${gpg} --export --output "${workdir}/public.gpg"
+                  RESULT_VARIABLE binary_failed ERROR_VARIABLE binary_errors)
+  if(binary_failed OR NOT EXISTS "${workdir}/public.gpg")
+    message(FATAL_ERROR "gpg could not export the key of \"${key}\":\n${binary_errors}")
+  endif()
   file(REMOVE_RECURSE "${home}")
   # IMPORT_RES: count, no_user_id, imported, 0, unchanged, uids, subkeys,
   # signatures, revocations, secret keys read, ..., not imported, v3 keys.
@@ -108,6 +116,26 @@ function(ourdin_armored_public_key key workdir out)
     message(FATAL_ERROR "gpg could not export the key of \"${key}\" armored:\n${export_errors}")
   endif()
   set(${out} "${armored}" PARENT_SCOPE)
+endfunction()
+
+# The apt preferences that keep the repository to `package`: apt installs
+# nothing else from the repository's host, whatever its index lists (the
+# host is the address's, which the index cannot change, unlike its Origin).
+function(ourdin_apt_preferences_text url package out)
+  if(NOT url MATCHES "^[a-z]+://([^/:@]+)")
+    message(FATAL_ERROR "no host in the apt repository's address \"${url}\"")
+  endif()
+  set(${out}
+"# Only ${package} comes from its own package repository: apt takes no other
+# package from that address.
+Package: *
+Pin: origin \"${CMAKE_MATCH_1}\"
+Pin-Priority: -1
+
+Package: ${package}
+Pin: origin \"${CMAKE_MATCH_1}\"
+Pin-Priority: 500
+" PARENT_SCOPE)
 endfunction()
 
 # The deb822 apt source pointing at the repository, checked by the armored

@@ -10,12 +10,21 @@ set(source "${root}/etc/apt/sources.list.d/${CPACK_OURDIN_IDENTIFIER}.sources")
 set(keyring "${root}${CPACK_OURDIN_APT_KEYRING}")
 ourdin_apt_source_text("${CPACK_OURDIN_APT_REPOSITORY_URL}" "${CPACK_OURDIN_APT_ARMORED_KEY}" text)
 file(WRITE "${source}" "${text}")
+set(preferences "${root}/etc/apt/preferences.d/${CPACK_OURDIN_IDENTIFIER}.pref")
+ourdin_apt_preferences_text("${CPACK_OURDIN_APT_REPOSITORY_URL}" "${CPACK_PACKAGE_NAME}" text)
+file(WRITE "${preferences}" "${text}")
+file(CHMOD "${preferences}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The key as given, where Debian keeps repository keys, for administrators
 # who write a source of their own or mirror the repository. The package's
 # source above does not read it: this file goes with `apt remove`.
 get_filename_component(keyring_dir "${keyring}" DIRECTORY)
 file(MAKE_DIRECTORY "${keyring_dir}")
-file(COPY_FILE "${CPACK_OURDIN_APT_REPOSITORY_KEY}" "${keyring}")
+# gpg's export of the key, in the form the file's name tells apt.
+if(keyring MATCHES "\\.asc$")
+  file(WRITE "${keyring}" "${CPACK_OURDIN_APT_ARMORED_KEY}\n")
+else()
+  file(COPY_FILE "${CPACK_OURDIN_APT_EXPORTED_KEY}" "${keyring}")
+endif()
 file(CHMOD "${source}" "${keyring}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # Packages of the Debian archive leave apt sources to the administrator;

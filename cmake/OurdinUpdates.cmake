@@ -12,6 +12,20 @@ set(OURDIN_UPDATE_KEYS "" CACHE STRING
     "Update signing keys: a list of <id>=<uncompressed P-256 point in hex>, one or two")
 option(OURDIN_UPDATE_ALLOW_LOOPBACK_HTTP "Test builds: the manifest and setup may be http on 127.0.0.1" OFF)
 
+# A point that is not on P-256 would only be refused at run time, by every
+# copy, silently: openssl checks it here, wrapped in the fixed P-256
+# SubjectPublicKeyInfo header.
+function(ourdin_check_update_point id point)
+  find_program(OURDIN_OPENSSL openssl REQUIRED)
+  execute_process(
+    COMMAND sh -c "printf '%s%s' 3059301306072a8648ce3d020106082a8648ce3d030107034200 \"$1\" | tr a-f A-F | basenc --base16 -d | \"$2\" pkey -pubin -inform DER -pubcheck -noout"
+            sh "${point}" "${OURDIN_OPENSSL}"
+    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE why)
+  if(failed)
+    message(FATAL_ERROR "OURDIN_UPDATE_KEYS: the key \"${id}\" is not a point on the P-256 curve\n${why}")
+  endif()
+endfunction()
+
 function(ourdin_update_config)
   set(keys "${OURDIN_UPDATE_KEYS}")
   # A test build with no key of its own gets a throwaway one, made here and
@@ -49,8 +63,21 @@ function(ourdin_update_config)
     if(NOT digits EQUAL 130 OR id_length GREATER 32)
       message(FATAL_ERROR "OURDIN_UPDATE_KEYS: \"${key}\": the id is 1 to 32 characters, the point 130 hex digits")
     endif()
-    string(APPEND entries "    UpdateKeyText{\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\"},\n")
+    set(id "${CMAKE_MATCH_1}")
+    set(point "${CMAKE_MATCH_2}")
+    if(id IN_LIST ids)
+      message(FATAL_ERROR "OURDIN_UPDATE_KEYS: the id \"${id}\" is given twice; each key needs its own id")
+    endif()
+    list(APPEND ids "${id}")
+    ourdin_check_update_point("${id}" "${point}")
+    string(APPEND entries "    UpdateKeyText{\"${id}\", \"${point}\"},\n")
   endforeach()
+  if(count EQUAL 0 AND OURDIN_UPDATE_URL AND WIN32)
+    message(WARNING "\n"
+      "  *** OURDIN_UPDATE_KEYS is empty: this Windows program will NEVER update itself. ***\n"
+      "  A release build gets the update keys' public points from the release's\n"
+      "  signing place (README, \"Updates\"): -DOURDIN_UPDATE_KEYS=<id>=<130 hex digits>.\n")
+  endif()
   if(OURDIN_UPDATE_URL AND NOT OURDIN_UPDATE_URL MATCHES "^https://[^/?#@]+/"
      AND NOT (OURDIN_UPDATE_ALLOW_LOOPBACK_HTTP AND OURDIN_UPDATE_URL MATCHES "^http://(127\\.0\\.0\\.1|localhost)(:[0-9]+)?/"))
     message(FATAL_ERROR "OURDIN_UPDATE_URL must be an https address; got \"${OURDIN_UPDATE_URL}\"")

@@ -16,7 +16,10 @@
 # given as OURDIN_APT_REPOSITORY_URL. A newer version replaces the older one
 # in the index and an older one is skipped; a version already published
 # cannot be published again with other contents. Every run signs the index
-# again with the key given.
+# again with the key given, and the index is valid for 30 days only
+# (Valid-Until): a mirror or a man in the middle cannot keep serving an old
+# index for ever, so publish (run this script, even without a new package)
+# at least every few weeks.
 set -euo pipefail
 
 suite=stable
@@ -85,6 +88,7 @@ Architectures: ${architectures[*]}
 Components: $component
 Description: Ourdin desktop program
 SignWith: $fingerprints
+ValidFor: 30d
 EOF
 
 reprepro --basedir "$repository" --component "$component" includedeb "$suite" "$@"

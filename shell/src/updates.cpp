@@ -8,13 +8,14 @@ cadre::UpdaterSettings updater_settings() {
   cadre::UpdaterSettings settings;
   settings.identifier = std::string(build::identifier);
   settings.policy_name = "Ourdin";
+  // The MSI's marker (shell/windows/installer/ourdin.wxs).
+  settings.machine_package_key = "Software\\Ourdin";
   settings.manifest_url = std::string(build::update_url);
-  for (const build::UpdateKeyText& key : build::update_keys) {
-    // The build checked their form; a key that still does not read is left out.
-    if (std::optional<cadre::update::PublicPoint> point = cadre::update::parse_public_point(key.point_hex)) {
-      settings.keys.push_back({std::string(key.id), *point});
-    }
-  }
+  std::vector<cadre::update::PublicKeyText> keys;
+  for (const build::UpdateKeyText& key : build::update_keys) keys.push_back({key.id, key.point_hex});
+  // The build checked them; a list that still does not read leaves no key,
+  // and no key means no updates.
+  settings.keys = cadre::update::read_public_keys(keys).value_or(std::vector<cadre::update::PublicKey>{});
   settings.running = cadre::parse_semver(build::version).value_or(cadre::SemVer{});
   settings.allow_loopback_http = build::update_allow_loopback_http;
   if (build::update_allow_loopback_http) {

@@ -30,6 +30,7 @@ import unittest
 BUILD_DIR, IDENTIFIER = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "apt-repository.sh")
 SOURCE_PATH = f"/etc/apt/sources.list.d/{IDENTIFIER}.sources"
+PREFERENCES_PATH = f"/etc/apt/preferences.d/{IDENTIFIER}.pref"
 
 
 def run(*command, check=True, env=None, cwd=None):
@@ -82,9 +83,11 @@ class Apt:
     """apt-get and apt-cache with a state, cache and configuration of their
     own: no file of the system's apt is read or written."""
 
-    def __init__(self, folder, sources_text):
-        for sub in ("state/lists/partial", "cache/archives/partial", "sources.list.d", "empty"):
+    def __init__(self, folder, sources_text, preferences_text):
+        for sub in ("state/lists/partial", "cache/archives/partial", "sources.list.d", "preferences.d", "empty"):
             os.makedirs(os.path.join(folder, sub))
+        with open(os.path.join(folder, "preferences.d", os.path.basename(PREFERENCES_PATH)), "w") as f:
+            f.write(preferences_text)
         open(os.path.join(folder, "status"), "w").close()
         with open(os.path.join(folder, "sources.list.d", os.path.basename(SOURCE_PATH)), "w") as f:
             f.write(sources_text)
@@ -101,7 +104,7 @@ class Apt:
             "Dir::Etc::Trusted": f"{folder}/none",
             "Dir::Etc::TrustedParts": f"{folder}/empty",
             "Dir::Etc::Preferences": f"{folder}/none",
-            "Dir::Etc::PreferencesParts": f"{folder}/empty",
+            "Dir::Etc::PreferencesParts": f"{folder}/preferences.d",
             "APT::Sandbox::User": getpass.getuser(),
             "Debug::NoLocking": "true",
             "Acquire::http::Proxy": "DIRECT",
@@ -118,8 +121,8 @@ class Apt:
         result = run("apt-get", "-q", "update", check=False, env=self.env)
         return result.returncode, result.stdout + result.stderr
 
-    def candidate(self):
-        policy = run("apt-cache", "policy", "ourdin", env=self.env).stdout
+    def candidate(self, package="ourdin"):
+        policy = run("apt-cache", "policy", package, env=self.env).stdout
         match = re.search(r"^\s*Candidate: (\S+)$", policy, re.M)
         return None if match is None or match.group(1) == "(none)" else match.group(1)
 
@@ -163,10 +166,15 @@ class AptRepository(unittest.TestCase):
         run("dpkg-deb", "-x", debs[0], root)
         with open(os.path.join(root, SOURCE_PATH.lstrip("/")), encoding="utf-8") as f:
             cls.sources_text = f.read()
+        with open(os.path.join(root, PREFERENCES_PATH.lstrip("/")), encoding="utf-8") as f:
+            cls.preferences_text = f.read()
         # What `apt remove` leaves: the apt source, nothing else of the
         # package, the key file under /usr/share/keyrings/ included.
         shutil.rmtree(root)
         cls.debs = {version: cls.repack(debs[0], version) for version in ("1.2.0", "1.2.1")}
+        # A package the repository has no business giving, under a name the
+        # system already knows.
+        cls.intruder = cls.repack(debs[0], "99.0", name="coreutils")
 
         # The repository after each release, and one made with another key.
         repository = cls.path("repository")
@@ -182,17 +190,20 @@ class AptRepository(unittest.TestCase):
         return os.path.join(cls.tmp, *parts)
 
     @classmethod
-    def repack(cls, deb, version):
-        """The package with its version changed and nothing else."""
-        tree = cls.path(f"repack-{version}")
+    def repack(cls, deb, version, name=None):
+        """The package with its version (and name) changed and nothing else."""
+        tree = cls.path(f"repack-{name or 'ourdin'}-{version}")
         run("dpkg-deb", "-R", deb, tree)
         control_path = os.path.join(tree, "DEBIAN", "control")
         with open(control_path, encoding="utf-8") as f:
             control, count = re.subn(r"(?m)^Version: .*$", f"Version: {version}", f.read())
         assert count == 1, control
+        if name:
+            control, count = re.subn(r"(?m)^Package: .*$", f"Package: {name}", control)
+            assert count == 1, control
         with open(control_path, "w", encoding="utf-8") as f:
             f.write(control)
-        repacked = cls.path(f"ourdin_{version}.deb")
+        repacked = cls.path(f"{name or 'ourdin'}_{version}.deb")
         run("dpkg-deb", "--root-owner-group", "-Zgzip", "-z1", "-b", tree, repacked)
         return repacked
 
@@ -212,7 +223,7 @@ class AptRepository(unittest.TestCase):
         hold the key itself rather than name a file."""
         self.assertRegex(self.sources_text, r"(?m)^Signed-By:\n -----BEGIN PGP PUBLIC KEY BLOCK-----$")
         self.assertNotIn("/usr/share/keyrings", self.sources_text)
-        return Apt(self.path(name), self.sources_text)
+        return Apt(self.path(name), self.sources_text, self.preferences_text)
 
     def assert_update_succeeds(self, apt):
         status, output = apt.update()
@@ -227,11 +238,29 @@ class AptRepository(unittest.TestCase):
         self.serve(self.published["1.2.1"])
         self.assert_update_succeeds(apt)
         self.assertEqual(apt.candidate(), "1.2.1")
+        # Valid for a while only, so that an old index cannot be replayed for
+        # ever.
+        with open(os.path.join(self.published["1.2.1"], "dists", "stable", "InRelease"), encoding="utf-8") as f:
+            self.assertRegex(f.read(), r"(?m)^Valid-Until: ")
         downloaded = apt.download(self.path("downloaded"))
         self.assertEqual(len(downloaded), 1, downloaded)
         self.assertRegex(os.path.basename(downloaded[0]), r"^ourdin_1\.2\.1_[a-z0-9]+\.deb$")
         with open(downloaded[0], "rb") as got, open(self.debs["1.2.1"], "rb") as published:
             self.assertEqual(got.read(), published.read())
+
+    def test_apt_takes_only_ourdin_from_the_repository(self):
+        repository = self.path("repository-with-intruder")
+        self.signer.publish(repository, self.debs["1.2.1"], self.intruder)
+        self.serve(os.path.join(repository, "public"))
+        apt = self.apt("apt-intruder")
+        self.assert_update_succeeds(apt)
+        self.assertEqual(apt.candidate(), "1.2.1")
+        self.assertIsNone(apt.candidate("coreutils"), "a package other than ourdin offered from its repository")
+        # Without the package's preferences the same index would offer it:
+        # the pin is what keeps it out.
+        unpinned = Apt(self.path("apt-intruder-unpinned"), self.sources_text, "")
+        self.assert_update_succeeds(unpinned)
+        self.assertEqual(unpinned.candidate("coreutils"), "99.0")
 
     def test_apt_refuses_an_index_it_cannot_trust(self):
         def edit_packages(tree):

@@ -277,9 +277,10 @@ class PackageWithAptSource(unittest.TestCase):
         source = f"/etc/apt/sources.list.d/{IDENTIFIER}.sources"
         keyring = f"/usr/share/keyrings/{IDENTIFIER}.gpg"
         overrides = "/usr/share/lintian/overrides/ourdin"
-        self.assertEqual(tree_files(self.root), program_files() | {source, keyring, overrides})
-        self.assertEqual(control_member(self.deb, "conffiles"), source + "\n")
-        for path in (source, keyring, overrides):
+        preferences = f"/etc/apt/preferences.d/{IDENTIFIER}.pref"
+        self.assertEqual(tree_files(self.root), program_files() | {source, keyring, overrides, preferences})
+        self.assertEqual(control_member(self.deb, "conffiles"), source + "\n" + preferences + "\n")
+        for path in (source, keyring, overrides, preferences):
             self.assertEqual(os.stat(self.root + path).st_mode & 0o777, 0o644, path)
         with open(self.root + keyring, "rb") as got, open(self.keys["public.gpg"], "rb") as given:
             self.assertEqual(got.read(), given.read())

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "cadre/update/attempt.hpp"
 #include "cadre/update/decide.hpp"
+#include "cadre/update/folders.hpp"
 #include "support/files.hpp"
 #include "support/update_verifier.hpp"
 
@@ -50,6 +52,7 @@ struct Case {
   bool tamper = false;
   Action action = Action::download;
   Reason reason = Reason::none;
+  const char* rejected_sha256 = nullptr;  // a setup of 1.2.1 that failed its checks
 };
 
 constexpr Scope machine = Scope::per_machine;
@@ -102,6 +105,10 @@ const Case cases[] = {
      Action::ignore, Reason::not_newer},
     {"older version", "v121", "v121", "1.3.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
      Action::ignore, Reason::not_newer},
+    {"setup rejected before", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user, false, false,
+     Action::ignore, Reason::rejected_before, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+    {"another build after a rejected one", "v121", "v121", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
+     false, false, Action::download, Reason::none, "f123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
     {"failed twice", "v121", "v121", "1.2.0", 0, 2, false, Policy::unset, Scope::per_user, false, false,
      Action::ignore, Reason::failed_before},
     {"outside the rollout", "v121_rollout0", "v121_rollout0", "1.2.0", 0, 0, false, Policy::unset, Scope::per_user,
@@ -127,6 +134,10 @@ TEST(UpdateDecision, Table) {
     seen.install_id = some_install;
     seen.highest_serial = c.highest_serial;
     if (c.failed_attempts) seen.attempts["1.2.1"] = c.failed_attempts;
+    if (c.rejected_sha256) {
+      seen.rejected = cadre::update::RejectedSetup{*cadre::parse_semver("1.2.1"),
+                                                   *cadre::update::parse_sha256(c.rejected_sha256)};
+    }
     if (c.ready) {
       auto parsed = cadre::update::parse_manifest(manifest, false);
       ASSERT_TRUE(parsed);
@@ -156,6 +167,143 @@ TEST(UpdateDecision, Table) {
   }
 }
 
+// A setup waiting (1.2.1 as v121.json offers it) against the next fresh
+// manifest: only a genuine one that no longer offers that very setup
+// withdraws it.
+TEST(UpdateDecision, WaitingSetupWithdrawn) {
+  const std::vector<cadre::update::PublicKey> keys = compiled_keys();
+  const std::string v121 = test_support::read_text(manifest_dir / "v121.json");
+  auto offered = cadre::update::parse_manifest(v121, false);
+  ASSERT_TRUE(offered);
+  const cadre::update::ReadySetup waiting{offered.value().version, "setup-1.2.1.exe", offered.value().size,
+                                          offered.value().sha256, true};
+  struct Row {
+    const char* name;
+    const char* manifest;
+    const char* signature;
+    const char* running = "1.2.0";
+    const char* ready_version = "1.2.1";
+    bool other_hash = false;
+    std::uint64_t highest_serial = 0;
+    int failed_attempts = 0;
+    Policy policy = Policy::unset;
+    bool withdrawn = true;
+  };
+  const Row rows[] = {
+      {"still offered", "v121", "v121", "1.2.0", "1.2.1", false, 0, 0, Policy::unset, false},
+      {"still offered, signed by the successor", "v121", "v121.successor", "1.2.0", "1.2.1", false, 0, 0,
+       Policy::unset, false},
+      {"rollout halted", "v121_rollout0", "v121_rollout0"},
+      {"expired", "expired", "expired"},
+      {"another build of the same version", "v121", "v121", "1.2.0", "1.2.1", true},
+      {"put back to an earlier version", "v121", "v121", "1.2.0", "1.2.2"},
+      {"put back to the version running", "v121", "v121", "1.2.1", "1.2.2"},
+      {"failed twice", "v121", "v121", "1.2.0", "1.2.1", false, 0, 2},
+      // Nothing to trust: the waiting setup stays as it is.
+      {"forged signature", "v121_rollout0", "v121.forged", "1.2.0", "1.2.1", false, 0, 0, Policy::unset, false},
+      {"signature over other bytes", "v121_rollout0", "v121", "1.2.0", "1.2.1", false, 0, 0, Policy::unset, false},
+      {"unknown key", "v121_rollout0", "v121.stranger", "1.2.0", "1.2.1", false, 0, 0, Policy::unset, false},
+      {"replayed older manifest", "v121_rollout0", "v121_rollout0", "1.2.0", "1.2.1", false, 11, 0, Policy::unset,
+       false},
+      {"truncated", "truncated", "truncated", "1.2.0", "1.2.1", false, 0, 0, Policy::unset, false},
+      // Updates turned off are the policy's to clear, not the manifest's.
+      {"policy off", "v121_rollout0", "v121_rollout0", "1.2.0", "1.2.1", false, 0, 0, Policy::off, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cadre::update::State seen;
+    seen.install_id = some_install;
+    seen.highest_serial = row.highest_serial;
+    if (row.failed_attempts) seen.attempts["1.2.1"] = row.failed_attempts;
+    seen.ready = waiting;
+    seen.ready->version = *cadre::parse_semver(row.ready_version);
+    if (row.other_hash) seen.ready->sha256[0] ^= 1;
+    const std::string manifest = test_support::read_text(manifest_dir / (std::string(row.manifest) + ".json"));
+    const std::string signature = test_support::read_text(signed_dir / (std::string(row.signature) + ".sig"));
+    cadre::update::Inputs in;
+    in.manifest = manifest;
+    in.signature = signature;
+    in.running = *cadre::parse_semver(row.running);
+    in.seen = &seen;
+    in.policy = row.policy;
+    in.keys = keys;
+    in.verify = test_support::update_verifier();
+    in.today = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14};
+    cadre::update::Decision decision = cadre::update::decide(in);
+    EXPECT_EQ(cadre::update::withdraws(decision, *seen.ready), row.withdrawn)
+        << cadre::update::describe(decision.reason);
+  }
+}
+
+TEST(UpdateDecision, WaitingSetupRunsByItself) {
+  cadre::update::ReadySetup ready{*cadre::parse_semver("1.2.1"), "setup.exe", 1, {}, true};
+  struct Row {
+    bool downloaded_automatic;
+    Policy policy_now;
+    bool asked_by_user;
+    bool runs;
+  };
+  const Row rows[] = {
+      {true, Policy::unset, false, true},
+      {true, Policy::on, false, true},
+      {true, Policy::notify_only, false, false},  // notify only set after the download
+      {false, Policy::on, false, false},          // downloaded under notify only
+      {false, Policy::notify_only, true, true},
+      {true, Policy::notify_only, true, true},
+  };
+  for (const Row& row : rows) {
+    ready.automatic = row.downloaded_automatic;
+    EXPECT_EQ(cadre::update::may_run(ready, row.policy_now, row.asked_by_user), row.runs)
+        << row.downloaded_automatic << " " << static_cast<int>(row.policy_now) << " " << row.asked_by_user;
+  }
+}
+
+TEST(UpdateSignature, DuplicateKeyIdsTrustNeither) {
+  const std::vector<cadre::update::PublicKey> keys = compiled_keys();
+  ASSERT_EQ(keys.size(), 2u);
+  std::string release_hex, successor_hex;
+  std::istringstream lines(test_support::read_text(signed_dir / "keys.txt"));
+  std::string id, hex;
+  while (lines >> id >> hex) (id == "release" ? release_hex : successor_hex) = hex;
+  using Text = cadre::update::PublicKeyText;
+  struct Row {
+    const char* name;
+    std::vector<Text> texts;
+    bool read;
+  };
+  const Row rows[] = {
+      {"current and successor", {{"release", release_hex}, {"successor", successor_hex}}, true},
+      {"one key", {{"release", release_hex}}, true},
+      {"the same id twice", {{"release", successor_hex}, {"release", release_hex}}, false},
+      {"the same id twice, same point", {{"release", release_hex}, {"release", release_hex}}, false},
+      {"an id with a space", {{"re lease", release_hex}}, false},
+      {"a point cut short", {{"release", std::string_view(release_hex).substr(2)}}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(cadre::update::read_public_keys(row.texts).has_value(), row.read);
+  }
+
+  // Handed a list with two keys under the signature's id anyway, the
+  // decision trusts neither, whichever comes first.
+  const std::string manifest = test_support::read_text(manifest_dir / "v121.json");
+  const std::string signature = test_support::read_text(signed_dir / "v121.sig");
+  for (bool genuine_first : {true, false}) {
+    std::vector<cadre::update::PublicKey> twice{keys[0], {"release", keys[1].point}};
+    if (!genuine_first) std::swap(twice[0], twice[1]);
+    cadre::update::Inputs in;
+    in.manifest = manifest;
+    in.signature = signature;
+    in.running = *cadre::parse_semver("1.2.0");
+    in.keys = twice;
+    in.verify = test_support::update_verifier();
+    in.today = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14};
+    cadre::update::Decision decision = cadre::update::decide(in);
+    EXPECT_EQ(decision.action, Action::refuse) << genuine_first;
+    EXPECT_EQ(decision.reason, Reason::unknown_key) << genuine_first;
+  }
+}
+
 TEST(UpdateDecision, ManifestFields) {
   auto parsed = cadre::update::parse_manifest(test_support::read_text(manifest_dir / "v121.json"), false);
   ASSERT_TRUE(parsed) << parsed.error().message;
@@ -174,6 +322,60 @@ TEST(UpdateDecision, ManifestFields) {
     std::string text = test_support::read_text(manifest_dir / "loopback_http.json");
     text.replace(text.find("http://127.0.0.1:18799/Ourdin_1.2.1_x64-setup.exe"), 50, url);
     EXPECT_FALSE(cadre::update::parse_manifest(text, true)) << url;
+  }
+  EXPECT_TRUE(m.signers.empty());
+  // The setup's accepted signers: certificate digests, at most four.
+  const std::string a(64, 'a'), b(64, 'B');
+  const std::string v121 = test_support::read_text(manifest_dir / "v121.json");
+  struct Row {
+    std::string signers;
+    std::size_t count;  // 0: refused
+  };
+  const Row rows[] = {
+      {"[\"" + a + "\"]", 1},
+      {"[\"" + a + "\", \"" + b + "\"]", 2},
+      {"[]", 0},
+      {"\"" + a + "\"", 0},
+      {"[\"" + a.substr(1) + "\"]", 0},
+      {"[\"" + a + "\", 7]", 0},
+      {"[\"" + a + "\", \"" + a + "\", \"" + a + "\", \"" + a + "\", \"" + a + "\"]", 0},
+  };
+  for (const Row& row : rows) {
+    std::string text = v121;
+    text.insert(text.find("\"notes\""), "\"signers\": " + row.signers + ", ");
+    auto with = cadre::update::parse_manifest(text, false);
+    EXPECT_EQ(static_cast<bool>(with), row.count > 0) << row.signers;
+    if (with) {
+      EXPECT_EQ(with.value().signers.size(), row.count) << row.signers;
+      EXPECT_EQ(cadre::update::to_hex(with.value().signers.back()), row.count == 1 ? a : std::string(64, 'b'));
+    }
+  }
+}
+
+TEST(UpdateDecision, SetupSigner) {
+  const cadre::update::Sha256 current = *cadre::update::parse_sha256(std::string(64, 'a'));
+  const cadre::update::Sha256 renewed = *cadre::update::parse_sha256(std::string(64, 'b'));
+  const cadre::update::Sha256 stranger = *cadre::update::parse_sha256(std::string(64, 'c'));
+  const std::vector<cadre::update::Sha256> none, pinned{current, renewed};
+  struct Row {
+    const char* name;
+    const std::vector<cadre::update::Sha256>& accepted;
+    std::optional<cadre::update::Sha256> signer;
+    bool same_publisher;
+    bool accepted_result;
+  };
+  const Row rows[] = {
+      {"pinned, current certificate", pinned, current, true, true},
+      // A renewal whose subject changed: the manifest names it, that is enough.
+      {"pinned, renewed certificate", pinned, renewed, false, true},
+      {"pinned, another certificate with the same subject", pinned, stranger, true, false},
+      {"pinned, unsigned or untrusted", pinned, std::nullopt, true, false},
+      {"nothing pinned, same publisher", none, current, true, true},
+      {"nothing pinned, another publisher", none, stranger, false, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(cadre::update::signer_accepted(row.accepted, row.signer, row.same_publisher), row.accepted_result)
+        << row.name;
   }
 }
 
@@ -248,7 +450,10 @@ TEST(UpdateState, RoundTripAndRefusals) {
   state.applying = "1.2.2";
   state.last_check = 1797000000;
   state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "Ourdin_1.2.2_x64-setup.exe", 42,
-                                         *cadre::update::parse_sha256(std::string(64, 'a')), false};
+                                         *cadre::update::parse_sha256(std::string(64, 'a')), false,
+                                         {*cadre::update::parse_sha256(std::string(64, 'c'))}};
+  state.rejected = cadre::update::RejectedSetup{*cadre::parse_semver("1.2.3"),
+                                                *cadre::update::parse_sha256(std::string(64, 'd'))};
   auto again = cadre::update::parse_state(cadre::update::serialise_state(state));
   ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(again.value(), state);
@@ -275,15 +480,23 @@ TEST(UpdateAttempt, SettledAtTheNextStart) {
   };
   const Row rows[] = {
       {"nothing started", nullptr, 1, "1.2.0", std::nullopt, Outcome::none, true},
-      {"installed", "1.2.2", 1, "1.2.2", 0, Outcome::installed, false},
-      {"installed, no runtime", "1.2.2", 1, "1.2.2", 6, Outcome::installed, false},
-      {"a newer one was there", "1.2.2", 1, "1.2.0", 3, Outcome::installed, false},
-      {"first failure", "1.2.2", 1, "1.2.0", 2, Outcome::failed, true},
-      {"second failure", "1.2.2", 2, "1.2.0", 2, Outcome::failed, false},
+      // Exit code against the version running afterwards: only the version
+      // tells that a setup took.
+      {"0, installed", "1.2.2", 1, "1.2.2", 0, Outcome::installed, false},
+      {"0, older still there", "1.2.2", 1, "1.2.0", 0, Outcome::failed, true},
+      {"0, older still there, twice", "1.2.2", 2, "1.2.0", 0, Outcome::failed, false},
+      {"3, a newer one is there", "1.2.2", 1, "1.3.0", 3, Outcome::installed, false},
+      {"3, older still there", "1.2.2", 1, "1.2.0", 3, Outcome::failed, true},
+      {"6, installed without runtime", "1.2.2", 1, "1.2.2", 6, Outcome::installed, false},
+      {"6, older still there", "1.2.2", 2, "1.2.0", 6, Outcome::failed, false},
+      {"2, failed", "1.2.2", 1, "1.2.0", 2, Outcome::failed, true},
+      {"2, failed twice", "1.2.2", 2, "1.2.0", 2, Outcome::failed, false},
       {"the helper could not run it", "1.2.2", 1, "1.2.0", -1, Outcome::failed, true},
       {"killed with its helper", "1.2.2", 1, "1.2.0", std::nullopt, Outcome::failed, true},
       {"killed with its helper, twice", "1.2.2", 2, "1.2.0", std::nullopt, Outcome::failed, false},
       {"the helper died after the setup took", "1.2.2", 2, "1.2.2", std::nullopt, Outcome::installed, false},
+      // In use in another session: nothing was tried, the count goes back.
+      {"4, in use", "1.2.2", 2, "1.2.0", 4, Outcome::postponed, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -299,10 +512,39 @@ TEST(UpdateAttempt, SettledAtTheNextStart) {
     EXPECT_EQ(state.ready.has_value(), row.ready_kept);
     if (row.outcome == Outcome::installed) {
       EXPECT_FALSE(state.attempts.contains("1.2.2"));
+    } else if (row.outcome == Outcome::postponed) {
+      EXPECT_EQ(state.attempts.at("1.2.2"), row.attempts - 1) << "the attempt does not count";
     } else {
       EXPECT_EQ(state.attempts.at("1.2.2"), row.attempts) << "the count is kept as it was";
     }
   }
+}
+
+TEST(UpdateFolders, OnlyTheReadySetupsFolderStays) {
+  namespace fs = std::filesystem;
+  const fs::path updates = fs::temp_directory_path() / ("update-folders-" + std::to_string(std::random_device{}()));
+  fs::remove_all(updates);
+  for (const char* version : {"1.2.1", "1.2.2", "1.3.0"}) fs::create_directories(updates / version);
+  std::ofstream(updates / "state.json") << "{}";
+  std::ofstream(cadre::update::version_folder(updates, "1.2.2") / cadre::update::result_file_name) << "3\n";
+  std::ofstream(cadre::update::version_folder(updates, "1.3.0") / cadre::update::result_file_name) << "done\n";
+
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.2.2"), 3);
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.3.0"), std::nullopt) << "not a number";
+  EXPECT_EQ(cadre::update::read_kept_result(updates / "1.2.1"), std::nullopt) << "no file";
+
+  cadre::update::State state;
+  state.ready = cadre::update::ReadySetup{*cadre::parse_semver("1.2.2"), "setup-1.2.2.exe", 42,
+                                         *cadre::update::parse_sha256(std::string(64, 'a')), true};
+  cadre::update::remove_other_versions(updates, state);
+  EXPECT_FALSE(fs::exists(updates / "1.2.1"));
+  EXPECT_FALSE(fs::exists(updates / "1.3.0"));
+  EXPECT_TRUE(fs::exists(updates / "1.2.2" / cadre::update::result_file_name));
+  EXPECT_TRUE(fs::exists(updates / "state.json")) << "files beside the version folders are not the clean-up's";
+  state.ready.reset();
+  cadre::update::remove_other_versions(updates, state);
+  EXPECT_FALSE(fs::exists(updates / "1.2.2"));
+  fs::remove_all(updates);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "support/update_verifier.hpp"
-#include "update_crypto.hpp"
+#include "update/crypto.hpp"
 
 namespace test_support {
 

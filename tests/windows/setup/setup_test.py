@@ -482,6 +482,8 @@ def case_signing(context):
     uninstaller and a program signed by the same step carry a valid
     SHA-256 Authenticode signature; only the certificate's trust fails."""
     key, certificate = context.scratch / "key.pem", context.scratch / "certificate.pem"
+    # No time-stamp server here: a throwaway signature is the one kind allowed without.
+    os.environ["OURDIN_SIGN_WITHOUT_TIMESTAMP"] = "1"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
                     str(certificate), "-days", "2", "-subj", "/CN=Ourdin test signing", "-addext",
                     "extendedKeyUsage=codeSigning"], check=True, capture_output=True)

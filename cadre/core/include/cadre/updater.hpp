@@ -19,6 +19,10 @@ struct UpdaterSettings {
   std::string identifier;
   // The policy key: SOFTWARE\Policies\<policy_name>, value "Updates".
   std::string policy_name;
+  // Where the per-machine package (one that never updates itself) records
+  // its folder: HKLM\<machine_package_key>, value "InstallLocation". While
+  // it is there, a per-user copy does not update itself.
+  std::string machine_package_key;
   // The manifest's address; its signature is at the same address plus
   // ".sig". Empty: no updates at all.
   std::string manifest_url;

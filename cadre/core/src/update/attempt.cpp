@@ -11,10 +11,15 @@ Outcome settle_attempt(State& state, const SemVer& running, std::optional<int> e
   const std::string version = *state.applying;
   state.applying.reset();
   std::optional<SemVer> attempted = parse_semver(version);
-  bool installed = exit_code ? (*exit_code == setup_installed || *exit_code == setup_installed_without_runtime ||
-                                *exit_code == setup_newer_installed)
-                             : attempted && compare_precedence(running, *attempted) >= 0;
   bool ready_is_attempted = state.ready && state.ready->version.to_string() == version;
+  if (exit_code == setup_program_in_use) {
+    if (auto tried = state.attempts.find(version); tried != state.attempts.end() && --tried->second <= 0) {
+      state.attempts.erase(tried);
+    }
+    return Outcome::postponed;
+  }
+  // Whatever the exit code, the version running is the evidence.
+  bool installed = attempted && compare_precedence(running, *attempted) >= 0;
   if (installed) {
     state.attempts.erase(version);
     if (ready_is_attempted || (state.ready && compare_precedence(state.ready->version, running) <= 0)) {

@@ -1,5 +1,6 @@
 #include "cadre/update/decide.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace cadre::update {
@@ -60,7 +61,10 @@ Decision decide(const Inputs& in) {
   if (!signature) return refuse(Reason::malformed_signature);
   const PublicKey* key = nullptr;
   for (const PublicKey& candidate : in.keys) {
-    if (candidate.id == signature->key_id) key = &candidate;
+    if (candidate.id != signature->key_id) continue;
+    // Two keys under one id: neither is trusted.
+    if (key) return refuse(Reason::unknown_key, signature->key_id + " (named twice)");
+    key = &candidate;
   }
   if (!key) return refuse(Reason::unknown_key, signature->key_id);
   auto message = std::span(reinterpret_cast<const std::uint8_t*>(in.manifest.data()), in.manifest.size());
@@ -80,6 +84,9 @@ Decision decide(const Inputs& in) {
   if (tried != seen.attempts.end() && tried->second >= max_attempts) {
     return ignore(Reason::failed_before, std::move(manifest));
   }
+  if (seen.rejected && seen.rejected->version == manifest.version && seen.rejected->sha256 == manifest.sha256) {
+    return ignore(Reason::rejected_before, std::move(manifest));
+  }
   if (!manifest.critical && !in_rollout(seen.install_id, manifest.version, manifest.rollout_percent)) {
     return ignore(Reason::outside_rollout, std::move(manifest));
   }
@@ -87,6 +94,28 @@ Decision decide(const Inputs& in) {
   bool ready = seen.ready && seen.ready->version == manifest.version && seen.ready->sha256 == manifest.sha256 &&
                seen.ready->size == manifest.size;
   return Decision{ready ? Action::install : Action::download, Reason::none, std::move(manifest), automatic, {}};
+}
+
+bool withdraws(const Decision& decision, const ReadySetup& ready) {
+  switch (decision.action) {
+    case Action::refuse: return decision.reason == Reason::expired;
+    case Action::ignore: return decision.reason != Reason::turned_off && decision.manifest.has_value();
+    case Action::download:
+    case Action::install: break;
+  }
+  if (!decision.manifest) return false;
+  const Manifest& offered = *decision.manifest;
+  return !(offered.version == ready.version && offered.size == ready.size && offered.sha256 == ready.sha256);
+}
+
+bool signer_accepted(std::span<const Sha256> accepted, const std::optional<Sha256>& setup_signer,
+                     bool same_publisher_as_running) {
+  if (accepted.empty()) return same_publisher_as_running;
+  return setup_signer && std::find(accepted.begin(), accepted.end(), *setup_signer) != accepted.end();
+}
+
+bool may_run(const ReadySetup& ready, Policy policy, bool asked_by_user) {
+  return asked_by_user || (ready.automatic && policy != Policy::notify_only);
 }
 
 std::string_view describe(Reason reason) {
@@ -101,6 +130,7 @@ std::string_view describe(Reason reason) {
     case Reason::turned_off: return "updates are turned off";
     case Reason::not_newer: return "the version is not newer";
     case Reason::failed_before: return "this version's setup already failed twice";
+    case Reason::rejected_before: return "this setup already failed its checks once";
     case Reason::outside_rollout: return "this install is outside the rollout";
   }
   return "";

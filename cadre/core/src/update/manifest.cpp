@@ -149,6 +149,17 @@ Result<Manifest> parse_manifest(std::string_view bytes, bool allow_loopback_http
     if (!critical->is_boolean()) return malformed("critical is not true or false");
     manifest.critical = critical->get<bool>();
   }
+  if (const json* signers = field("signers")) {
+    if (!signers->is_array() || signers->empty() || signers->size() > max_signers) {
+      return malformed("signers is not a list of 1 to 4 certificate digests");
+    }
+    for (const json& signer : *signers) {
+      std::optional<Sha256> thumbprint;
+      if (signer.is_string()) thumbprint = parse_sha256(signer.get<std::string>());
+      if (!thumbprint) return malformed("a signer is not 64 hex digits");
+      manifest.signers.push_back(*thumbprint);
+    }
+  }
   if (const json* notes = field("notes")) {
     if (!notes->is_string()) return malformed("notes is not text");
     manifest.notes = notes->get<std::string>();

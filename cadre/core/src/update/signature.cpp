@@ -110,6 +110,19 @@ std::optional<PublicPoint> parse_public_point(std::string_view hex) {
   return point;
 }
 
+std::optional<std::vector<PublicKey>> read_public_keys(std::span<const PublicKeyText> texts) {
+  std::vector<PublicKey> keys;
+  for (const PublicKeyText& text : texts) {
+    std::optional<PublicPoint> point = parse_public_point(text.point_hex);
+    if (!valid_key_id(text.id) || !point) return std::nullopt;
+    for (const PublicKey& earlier : keys) {
+      if (earlier.id == text.id) return std::nullopt;
+    }
+    keys.push_back({std::string(text.id), *point});
+  }
+  return keys;
+}
+
 std::optional<std::array<std::uint8_t, 64>> der_signature_to_raw(std::span<const std::uint8_t> der) {
   // SEQUENCE, short length (two INTEGERs of at most 35 bytes each fit).
   if (der.size() < 8 || der[0] != 0x30 || der[1] != der.size() - 2 || der[1] >= 0x80) return std::nullopt;

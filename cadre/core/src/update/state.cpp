@@ -47,6 +47,11 @@ Result<State> parse_state(std::string_view bytes) {
       ready.file_name = found->at("file").get<std::string>();
       ready.size = found->at("size").get<std::uint64_t>();
       ready.automatic = found->at("automatic").get<bool>();
+      for (const json& signer : found->value("signers", json::array())) {
+        std::optional<Sha256> thumbprint = parse_sha256(signer.get<std::string>());
+        if (!thumbprint) return unreadable("bad signer");
+        ready.signers.push_back(*thumbprint);
+      }
       // Only a plain name: the file is looked for in the version's folder.
       bool plain = !ready.file_name.empty() && ready.file_name.find_first_of("/\\:") == std::string::npos &&
                    ready.file_name != "." && ready.file_name != "..";
@@ -54,6 +59,12 @@ Result<State> parse_state(std::string_view bytes) {
       ready.version = std::move(*version);
       ready.sha256 = *digest;
       state.ready = std::move(ready);
+    }
+    if (auto found = document.find("rejected"); found != document.end() && !found->is_null()) {
+      std::optional<SemVer> version = parse_semver(found->at("version").get<std::string>());
+      std::optional<Sha256> digest = parse_sha256(found->at("sha256").get<std::string>());
+      if (!version || !digest) return unreadable("bad rejected setup");
+      state.rejected = RejectedSetup{std::move(*version), *digest};
     }
   } catch (const json::exception& error) {
     return unreadable(error.what());
@@ -73,9 +84,15 @@ std::string serialise_state(const State& state) {
                          {"size", state.ready->size},
                          {"sha256", to_hex(state.ready->sha256)},
                          {"automatic", state.ready->automatic}};
+    json signers = json::array();
+    for (const Sha256& signer : state.ready->signers) signers.push_back(to_hex(signer));
+    document["ready"]["signers"] = std::move(signers);
   } else {
     document["ready"] = nullptr;
   }
+  document["rejected"] = state.rejected ? json{{"version", state.rejected->version.to_string()},
+                                               {"sha256", to_hex(state.rejected->sha256)}}
+                                        : json(nullptr);
   return document.dump(2) + "\n";
 }
 

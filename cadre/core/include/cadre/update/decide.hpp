@@ -44,6 +44,7 @@ enum class Reason {
   turned_off,
   not_newer,
   failed_before,
+  rejected_before,
   outside_rollout,
 };
 
@@ -72,6 +73,25 @@ struct Inputs {
 };
 
 Decision decide(const Inputs& in);
+
+// Whether a decision on a fresh manifest withdraws the waiting setup: the
+// manifest is genuine (its signature holds, its serial is not a replay) yet
+// no longer offers that version with that size and hash (put back to an
+// earlier version, rollout halted, replaced by another build, or expired).
+// A manifest that cannot be trusted withdraws nothing.
+bool withdraws(const Decision& decision, const ReadySetup& ready);
+
+// Whether the waiting setup may be run now: when the user asks from the
+// window's notice, or at a start by itself when it was downloaded for an
+// automatic run and the policy still allows one.
+bool may_run(const ReadySetup& ready, Policy policy, bool asked_by_user);
+
+// Whether a downloaded setup's signer is one the publisher accepts: with
+// signers named in the manifest, the setup's trusted signing certificate
+// (its SHA-256, nothing when unsigned or untrusted) must be one of them;
+// without, the older rule (the running program's publisher) decides.
+bool signer_accepted(std::span<const Sha256> accepted, const std::optional<Sha256>& setup_signer,
+                     bool same_publisher_as_running);
 
 // Whether `install_id` falls among the first `percent` of 100 buckets for
 // `version` (each version draws its own order of installs).

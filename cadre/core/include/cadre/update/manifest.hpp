@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cadre/result.hpp"
 #include "cadre/semver.hpp"
@@ -32,7 +33,14 @@ struct Manifest {
   int rollout_percent = 100;
   bool critical = false;
   std::string notes;
+  // SHA-256 of the certificates (DER) that may sign the setup, the
+  // publisher's own choice: a renewed certificate is added here before it
+  // signs anything. Empty: the setup's signer is compared with the running
+  // program's.
+  std::vector<Sha256> signers{};
 };
+
+inline constexpr std::size_t max_signers = 4;
 
 // Largest manifest and setup accepted: anything bigger is not ours.
 inline constexpr std::size_t max_manifest_bytes = 64 * 1024;

@@ -37,6 +37,15 @@ bool valid_key_id(std::string_view id);
 // A key as the build gives it: 130 hex digits of the uncompressed point.
 std::optional<PublicPoint> parse_public_point(std::string_view hex);
 
+// The keys as the build gives them: id and point text. Any id that is not
+// valid or appears twice, or any point that does not read, refuses the whole
+// list: which key checks a signature must never depend on their order.
+struct PublicKeyText {
+  std::string_view id;
+  std::string_view point_hex;
+};
+std::optional<std::vector<PublicKey>> read_public_keys(std::span<const PublicKeyText> texts);
+
 // Strict standard base64 with padding; nothing for anything else.
 std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cadre/result.hpp"
 #include "cadre/semver.hpp"
@@ -21,8 +22,19 @@ struct ReadySetup {
   // False when the policy asks that the user decide (notify only): it is
   // then run only from the window's notice, never at a start by itself.
   bool automatic = true;
+  // The manifest's accepted signers, checked again before the setup runs.
+  std::vector<Sha256> signers{};
 
   friend bool operator==(const ReadySetup&, const ReadySetup&) = default;
+};
+
+// A downloaded setup that failed its checks (hash or signer): the same
+// version and hash are not downloaded again.
+struct RejectedSetup {
+  SemVer version;
+  Sha256 sha256{};
+
+  friend bool operator==(const RejectedSetup&, const RejectedSetup&) = default;
 };
 
 struct State {
@@ -34,6 +46,7 @@ struct State {
   // one clears its count.
   std::map<std::string, int> attempts;
   std::optional<ReadySetup> ready;
+  std::optional<RejectedSetup> rejected;
   // The version whose setup the previous run started.
   std::optional<std::string> applying;
   // When the manifest was last asked for (seconds since 1970, UTC).

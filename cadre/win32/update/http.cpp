@@ -1,4 +1,4 @@
-#include "update_http.hpp"
+#include "update/http.hpp"
 
 #include <windows.h>
 #include <winhttp.h>

@@ -1,4 +1,4 @@
-#include "update_crypto.hpp"
+#include "update/crypto.hpp"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -75,6 +75,10 @@ bool verify(const update::PublicPoint& point, std::span<const std::uint8_t> mess
 }  // namespace
 
 update::Verifier cng_verifier() { return verify; }
+
+std::optional<update::Sha256> sha256_of_bytes(std::span<const std::uint8_t> bytes) {
+  return sha256([&bytes](auto add) { return add(bytes.data(), static_cast<ULONG>(bytes.size())); });
+}
 
 std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path) {
   UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -2,7 +2,9 @@
 // The update path's cryptography, all of it Windows' own (CNG): ECDSA P-256
 // signature checks, SHA-256 of a file, random install ids.
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cadre/update/manifest.hpp"
@@ -11,6 +13,8 @@
 namespace cadre::win32 {
 
 update::Verifier cng_verifier();
+
+std::optional<update::Sha256> sha256_of_bytes(std::span<const std::uint8_t> bytes);
 
 // Nothing when the file cannot be read to its end.
 std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path);
