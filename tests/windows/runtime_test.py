@@ -990,17 +990,25 @@ def case_question_keys(options, prefix):
 def case_question_layout(options, prefix):
     """At 100, 150 and 200 % no text of a question is cut: each control's
     text, measured in its own font, fits its client area; the font follows
-    the DPI, and a DPI change lays the question out again."""
+    the DPI, and a DPI change lays the question out again. The text takes
+    the system colours (a high-contrast theme's)."""
     desktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop"
     heights = {}
     try:
         for dpi in (96, 144, 192):
             prefix.import_registry([f"[{desktop}]", f'"LogPixels"=dword:{dpi:08x}'])
             with Runtime(prefix, options.runtime):
+                # At 100 %, under a high-contrast theme's system colours.
+                contrast = dpi == 96
                 run = run_program(options, prefix,
+                                  ("system-colours contrast\n" if contrast else "") +
                                   "page beforeunload ask\nclose\nsleep 300\nquestion-details\n"
-                                  "question-dpi 192\nquestion-details\nanswer Quitter\n")
+                                  "question-dpi 192\nquestion-details\n" +
+                                  ("system-colours restore\n" if contrast else "") + "answer Quitter\n")
             shown, moved = [e["list"] for e in run.all("question-details")]
+            if contrast:
+                check.assertEqual(shown[0]["static_colours"], ["#ffff00", "#000000"],
+                                  "the question's text ignores the system colours")
             check_dialog(shown, LEAVE_PAGE, STAY_LEAVE)
             check.assertEqual(shown[0]["dpi"], dpi, "the prefix's DPI does not reach the question")
             for at, dialog in ((dpi, shown[0]), (192, moved[0])):

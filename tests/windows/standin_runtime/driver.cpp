@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -229,6 +230,40 @@ std::string control_details(HWND control) {
          ",\"client\":" + pair(client.right, client.bottom) + ",\"needed\":" + pair(needed.right, needed.bottom) + "}";
 }
 
+std::string colour_text(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return json_string(text);
+}
+
+// The colours the dialog hands its static text to draw with, as it answers
+// WM_CTLCOLORSTATIC: [text, background brush].
+std::string static_colours(HWND dialog, HWND control) {
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  auto brush = reinterpret_cast<HBRUSH>(
+      ::SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(control)));
+  const COLORREF text = ::GetTextColor(memory);
+  ::DeleteDC(memory);
+  LOGBRUSH description{};
+  if (!brush || !::GetObjectW(brush, sizeof description, &description)) return "null";
+  return "[" + colour_text(text) + "," + colour_text(description.lbColor) + "]";
+}
+
+// The system colours a high-contrast theme sets (black background, yellow
+// text), and those they replaced.
+constexpr int themed_elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT};
+COLORREF saved_colours[std::size(themed_elements)];
+
+void set_system_colours(bool contrast) {
+  COLORREF colours[std::size(themed_elements)];
+  for (std::size_t i = 0; i < std::size(themed_elements); ++i) {
+    if (contrast) saved_colours[i] = ::GetSysColor(themed_elements[i]);
+    const bool background = themed_elements[i] == COLOR_BTNFACE || themed_elements[i] == COLOR_WINDOW;
+    colours[i] = contrast ? (background ? RGB(0, 0, 0) : RGB(255, 255, 0)) : saved_colours[i];
+  }
+  ::SetSysColors(static_cast<int>(std::size(themed_elements)), themed_elements, colours);
+}
+
 // What a screen reader and a keyboard user meet in each question: the
 // window's class and title, its DPI, the dialog manager's default button,
 // and each control (control_details).
@@ -248,7 +283,9 @@ void record_question_details(HWND owner) {
             ",\"default_id\":" + std::to_string(HIWORD(default_id) == DC_HASDEFID ? LOWORD(default_id) : -1) +
             ",\"outer\":[" + std::to_string(outer.left) + "," + std::to_string(outer.top) + "," +
             std::to_string(outer.right) + "," + std::to_string(outer.bottom) + "]" +
-            ",\"client\":" + pair(client.right, client.bottom) + ",\"controls\":" + controls + "]}";
+            ",\"client\":" + pair(client.right, client.bottom) +
+            ",\"static_colours\":" + static_colours(question, ::GetWindow(question, GW_CHILD)) +
+            ",\"controls\":" + controls + "]}";
   }
   Record("question-details").raw("list", list + "]").write();
 }
@@ -408,6 +445,10 @@ void run_step() {
     run_next();
   } else if (step.verb == "question-details") {
     record_question_details(view->parent());
+    run_next();
+  } else if (step.verb == "system-colours") {
+    if (text != "contrast" && text != "restore") return bad_step(step, "expects contrast|restore");
+    set_system_colours(text == "contrast");
     run_next();
   } else if (step.verb == "question-dpi") {
     // As Windows tells a question moved to a monitor of another scale: the

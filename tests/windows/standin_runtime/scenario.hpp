@@ -45,6 +45,8 @@
 //   question-details               records each question's window class, DPI, default
 //                                  button and controls (class, text, id, focus, font, the
 //                                  room its text needs in its font against its client area)
+//   system-colours contrast|restore  sets the system colours a high-contrast theme would
+//                                  (black background, yellow text) / puts back those it replaced
 //   question-dpi DPI               each question is told its monitor's DPI changed
 //   answer LABEL                   clicks the answer LABEL (its text without the access-key
 //                                  mark) on the program's question
