@@ -9,6 +9,7 @@
 
 #include "app_impl.hpp"
 #include "dpi.hpp"
+#include "question_window.hpp"
 #include "single_instance.hpp"
 #include "wide.hpp"
 
@@ -112,6 +113,7 @@ void run(App app) {
       status = 1;
       break;
     }
+    if (win32::QuestionWindow::dialog_message(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

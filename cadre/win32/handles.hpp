@@ -40,6 +40,7 @@ inline void close_key(HKEY h) { ::RegCloseKey(h); }
 inline void free_co_task_memory(PWSTR p) { ::CoTaskMemFree(p); }
 inline void destroy_window(HWND h) { ::DestroyWindow(h); }
 inline void delete_brush(HBRUSH h) { ::DeleteObject(h); }
+inline void delete_font(HFONT h) { ::DeleteObject(h); }
 
 using UniqueHandle = Owner<HANDLE, close_handle>;
 using UniqueIcon = Owner<HICON, destroy_icon>;
@@ -47,6 +48,7 @@ using UniqueBitmap = Owner<HBITMAP, delete_gdi_object>;
 using UniqueKey = Owner<HKEY, close_key>;
 using CoTaskString = Owner<PWSTR, free_co_task_memory>;
 using UniqueWindow = Owner<HWND, destroy_window>;
+using UniqueFont = Owner<HFONT, delete_font>;
 
 // A screen device context, released with ReleaseDC.
 class ScreenDc {

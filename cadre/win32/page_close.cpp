@@ -115,6 +115,7 @@ bool PageClose::session_may_end() {
         break;
       }
       if (got == -1) break;
+      if (QuestionWindow::dialog_message(message)) continue;
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }

@@ -1,44 +1,139 @@
 #include "question_window.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "cadre/question_layout.hpp"
+#include "dpi.hpp"
 #include "wide.hpp"
 
 namespace cadre::win32 {
 namespace {
 
-constexpr wchar_t question_class[] = L"cadre.question";
-constexpr int keep_id = 1;
-constexpr int proceed_id = 2;
-constexpr int width = 460;
-constexpr int height = 150;
+constexpr int message_id = 100;
+constexpr int keep_id = IDCANCEL;
+constexpr int proceed_id = 101;
+constexpr DWORD dialog_style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
-HFONT message_font() {
-  static HFONT font = [] {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-      return ::CreateFontIndirectW(&metrics.lfMessageFont);
-    }
-    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  }();
-  return font;
+// The questions up on this (the only UI) thread, for the message loops.
+std::vector<HWND>& open_dialogs() {
+  static std::vector<HWND> dialogs;
+  return dialogs;
 }
 
-HWND child(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id, RECT at) {
-  HWND made = ::CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, at.left, at.top,
-                                at.right - at.left, at.bottom - at.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-  if (made) ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(message_font()), TRUE);
-  return made;
+template <class Function>
+Function user32_function(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
 }
+
+// The system's message font at `dpi`. Windows 10 gives it for any DPI;
+// older systems give it at the system DPI, scaled here.
+UniqueFont message_font(unsigned dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+  if (auto for_dpi = user32_function<ForDpi>("SystemParametersInfoForDpi");
+      for_dpi && for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+    return UniqueFont(::CreateFontIndirectW(&metrics.lfMessageFont));
+  }
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    ScreenDc screen;
+    const int system_dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+    metrics.lfMessageFont.lfHeight = ::MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                              system_dpi > 0 ? system_dpi : 96);
+    return UniqueFont(::CreateFontIndirectW(&metrics.lfMessageFont));
+  }
+  return UniqueFont();
+}
+
+PixelSize measured(HDC dc, const std::wstring& text, UINT format, int width) {
+  RECT rect{0, 0, width, 0};
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::wstring text_of(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void move_to(HWND control, const PixelRect& rect) {
+  ::MoveWindow(control, rect.left, rect.top, rect.width(), rect.height(), TRUE);
+}
+
+// An in-memory dialog template: the dialog without a font of its own (each
+// control gets the message font at the dialog's DPI), its text, and the
+// two buttons, keep first so that it is first in the tab order.
+class Template {
+ public:
+  Template(const std::wstring& title, const std::wstring& message, const std::wstring& keep,
+           const std::wstring& proceed) {
+    DLGTEMPLATE dialog{};
+    dialog.style = dialog_style;
+    dialog.cdit = 3;
+    add(&dialog, sizeof dialog);
+    add_word(0);  // no menu
+    add_word(0);  // the standard dialog class
+    add_text(title);
+    item(message, 0x0082, message_id, SS_LEFT | SS_NOPREFIX);  // static
+    item(keep, 0x0080, keep_id, WS_TABSTOP | BS_DEFPUSHBUTTON);  // button
+    item(proceed, 0x0080, proceed_id, WS_TABSTOP | BS_PUSHBUTTON);
+  }
+  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+ private:
+  void add(const void* data, std::size_t size) {
+    const std::size_t at = words_.size();
+    words_.resize(at + (size + 1) / 2);
+    std::memcpy(words_.data() + at, data, size);
+  }
+  void add_word(WORD word) { words_.push_back(word); }
+  void add_text(const std::wstring& text) {
+    for (wchar_t c : text) words_.push_back(static_cast<WORD>(c));
+    words_.push_back(0);
+  }
+  void item(const std::wstring& text, WORD atom, int id, DWORD style) {
+    if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD boundary
+    DLGITEMTEMPLATE control{};
+    control.style = WS_CHILD | WS_VISIBLE | style;
+    control.id = static_cast<WORD>(id);
+    control.cx = 10;
+    control.cy = 10;
+    add(&control, sizeof control);
+    add_word(0xFFFF);
+    add_word(atom);
+    add_text(text);
+    add_word(0);  // no creation data
+  }
+
+  // DWORD-aligned by the allocator; the words keep items' alignment.
+  std::vector<WORD> words_;
+};
 
 }  // namespace
 
-QuestionWindow::QuestionWindow(HWND owner, bool blocking, std::function<void(bool)> answered)
-    : owner_(owner), blocking_(blocking), answered_(std::move(answered)) {}
+QuestionWindow::QuestionWindow(HWND owner, bool blocking, std::function<void(bool)> answered, std::wstring message)
+    : owner_(owner), blocking_(blocking), answered_(std::move(answered)), message_(std::move(message)) {}
 
 QuestionWindow::~QuestionWindow() {
   release_owner();
-  if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  if (window_) {
+    std::vector<HWND>& dialogs = open_dialogs();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), window_.get()), dialogs.end());
+    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+  }
+}
+
+bool QuestionWindow::dialog_message(MSG& message) {
+  // A copy: answering may destroy a question while its message is handled.
+  const std::vector<HWND> dialogs = open_dialogs();
+  for (HWND dialog : dialogs) {
+    if (::IsWindow(dialog) && ::IsDialogMessageW(dialog, &message)) return true;
+  }
+  return false;
 }
 
 void QuestionWindow::release_owner() {
@@ -50,50 +145,76 @@ void QuestionWindow::release_owner() {
 
 std::unique_ptr<QuestionWindow> QuestionWindow::show(HWND owner, const Question& question, bool blocking,
                                                      std::function<void(bool proceed)> answered) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = procedure;
-  window_class.hInstance = ::GetModuleHandleW(nullptr);
-  window_class.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = question_class;
-  if (!::RegisterClassExW(&window_class) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
-
+  const AnswerLabels labels = answer_labels(question.keep, question.proceed);
   std::optional<std::wstring> message = to_wide(question.message);
-  std::optional<std::wstring> keep = to_wide(question.keep);
-  std::optional<std::wstring> proceed = to_wide(question.proceed);
+  std::optional<std::wstring> keep = to_wide(labels.keep);
+  std::optional<std::wstring> proceed = to_wide(labels.proceed);
   if (!message || !keep || !proceed) return nullptr;
-  wchar_t title[256] = L"";
-  ::GetWindowTextW(owner, title, 256);
 
-  // Centred over the owner.
-  RECT frame{0, 0, width, height};
-  ::AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME);
-  RECT over{};
-  ::GetWindowRect(owner, &over);
-  const int outer_width = frame.right - frame.left;
-  const int outer_height = frame.bottom - frame.top;
-  const int x = over.left + ((over.right - over.left) - outer_width) / 2;
-  const int y = over.top + ((over.bottom - over.top) - outer_height) / 2;
-
-  auto made = std::unique_ptr<QuestionWindow>(new QuestionWindow(owner, blocking, std::move(answered)));
-  HWND window = ::CreateWindowExW(WS_EX_DLGMODALFRAME, question_class, title, WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y,
-                                  outer_width, outer_height, owner, nullptr, ::GetModuleHandleW(nullptr), made.get());
+  auto made = std::unique_ptr<QuestionWindow>(new QuestionWindow(owner, blocking, std::move(answered), *message));
+  const Template layout_template(text_of(owner), *message, *keep, *proceed);
+  HWND window = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), layout_template.get(), owner, procedure,
+                                             reinterpret_cast<LPARAM>(made.get()));
   if (!window) return nullptr;
   made->window_.reset(window);
-  child(window, L"STATIC", *message, SS_LEFT, 0, {16, 16, width - 16, height - 56});
-  HWND keep_button = child(window, L"BUTTON", *keep, WS_TABSTOP | BS_DEFPUSHBUTTON, keep_id,
-                           {width - 236, height - 44, width - 128, height - 14});
-  child(window, L"BUTTON", *proceed, WS_TABSTOP | BS_PUSHBUTTON, proceed_id,
-        {width - 120, height - 44, width - 12, height - 14});
+  open_dialogs().push_back(window);
+  // Its own layout on a DPI change, not the dialog manager's scaling.
+  using DpiBehavior = BOOL(WINAPI*)(HWND, int, int);
+  if (auto behavior = user32_function<DpiBehavior>("SetDialogDpiChangeBehavior")) {
+    constexpr int disable_all = 1;  // DDC_DISABLE_ALL
+    behavior(window, disable_all, disable_all);
+  }
+  made->lay_out(window_dpi(owner), nullptr);
   if (blocking) {
     ::EnableWindow(owner, FALSE);
     made->owner_disabled_ = true;
   }
   ::ShowWindow(window, SW_SHOW);
-  // Keeping things as they are is the answer at hand.
-  if (blocking) ::SetFocus(keep_button);
+  // Keeping things as they are is the answer at hand, in every question.
+  ::SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window, keep_id)), TRUE);
   return made;
+}
+
+void QuestionWindow::lay_out(unsigned dpi, const RECT* suggested) {
+  HWND window = window_.get();
+  UniqueFont font = message_font(dpi);
+  HFONT used = font ? font.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  HWND message = ::GetDlgItem(window, message_id);
+  HWND keep = ::GetDlgItem(window, keep_id);
+  HWND proceed = ::GetDlgItem(window, proceed_id);
+
+  QuestionMeasures measures;
+  measures.dpi = dpi;
+  if (HDC dc = ::GetDC(window)) {
+    HGDIOBJ previous = ::SelectObject(dc, used);
+    measures.message = measured(dc, message_, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS, question_wrap_width(dpi));
+    measures.keep = measured(dc, text_of(keep), DT_SINGLELINE, 0);
+    measures.proceed = measured(dc, text_of(proceed), DT_SINGLELINE, 0);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+  }
+  const QuestionLayout layout = lay_out_question(measures);
+  for (HWND control : {message, keep, proceed}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(used), FALSE);
+  }
+  move_to(message, layout.message);
+  move_to(keep, layout.keep);
+  move_to(proceed, layout.proceed);
+  font_ = std::move(font);
+
+  const FrameInsets frame = frame_insets(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)),
+                                         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+  const PixelSize outer = outer_size(layout.client, frame);
+  PixelRect at;
+  if (suggested) {
+    at = {suggested->left, suggested->top, suggested->left + outer.width, suggested->top + outer.height};
+  } else {
+    RECT over{};
+    ::GetWindowRect(owner_, &over);
+    at = place_question(outer, from_rect(over), work_area(::MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST)));
+  }
+  ::SetWindowPos(window, nullptr, at.left, at.top, at.width(), at.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(window, nullptr, TRUE);
 }
 
 void QuestionWindow::answer(bool proceed) {
@@ -106,26 +227,31 @@ void QuestionWindow::answer(bool proceed) {
   later_.start(std::chrono::milliseconds(0), [answered = std::move(answered), proceed] { answered(proceed); });
 }
 
-LRESULT CALLBACK QuestionWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+INT_PTR CALLBACK QuestionWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, lparam);
+    ::SendMessageW(window, DM_SETDEFID, keep_id, 0);
+    return TRUE;  // the focus to the first tab stop: the keep answer
   }
   auto* self = reinterpret_cast<QuestionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_COMMAND:
+      // The dialog manager sends IDCANCEL for Escape and the close box too.
       if (self && HIWORD(wparam) == BN_CLICKED && (LOWORD(wparam) == keep_id || LOWORD(wparam) == proceed_id)) {
         self->answer(LOWORD(wparam) == proceed_id);
-        return 0;
+        return TRUE;
       }
-      break;
+      return FALSE;
     case WM_CLOSE:
       if (self) self->answer(false);
-      return 0;
+      return TRUE;
+    case WM_DPICHANGED:
+      if (self) self->lay_out(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      ::SetWindowLongPtrW(window, DWLP_MSGRESULT, 0);
+      return TRUE;
     default:
-      break;
+      return FALSE;
   }
-  return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace cadre::win32

@@ -173,9 +173,13 @@ def read_opened(folder, expected):
     return opened
 
 
-def run_program(options, prefix, scenario, expect_opened=0, environment=None):
+def run_program(options, prefix, scenario, expect_opened=0, environment=None, interact=None):
+    """Runs the program on `scenario`; `interact`, when given, is called with
+    a Session while the program runs ({scratch} in the scenario stands for a
+    folder of the run's own, for `wait-file` steps that Session.go ends)."""
     with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
         scratch = Path(scratch)
+        scenario = scenario.replace("{scratch}", prefix.windows_path(scratch))
         app = scratch / "app"
         app.mkdir()
         program = app / "ourdin.exe"
@@ -193,6 +197,8 @@ def run_program(options, prefix, scenario, expect_opened=0, environment=None):
             process = subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
                                        stderr=stderr)
             try:
+                if interact:
+                    interact(Session(Path(str(scenario_file) + ".record"), scratch, process))
                 status = process.wait(timeout=RUN_LIMIT)
             except subprocess.TimeoutExpired:
                 process.kill()
@@ -211,6 +217,45 @@ def run_program(options, prefix, scenario, expect_opened=0, environment=None):
     if not run.all("create-environment") and "cannot embed the WebView2 web view yet" in run.stderr:
         raise Skip(f"this ourdin.exe does not embed WebView2 yet: {run.stderr.strip()}")
     return run
+
+
+class Session:
+    """A running program, seen from outside: its record as it grows, and the
+    files its `wait-file` steps wait for."""
+
+    def __init__(self, record, scratch, process):
+        self.record = record
+        self.scratch = scratch
+        self.process = process
+
+    def events(self):
+        if not self.record.exists():
+            return []
+        lines = self.record.read_text(encoding="utf-8").splitlines()
+        return [json.loads(line) for line in lines if line.endswith("}")]
+
+    def wait_for_step(self, name):
+        """Until the program waits on `wait-file {scratch}\\NAME`."""
+        deadline = time.monotonic() + RUN_LIMIT
+        while time.monotonic() < deadline and self.process.poll() is None:
+            if any(e["event"] == "step" and e["verb"] == "wait-file" and e["text"].endswith("\\" + name)
+                   for e in self.events()):
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the program never reached the step waiting for {name}: {self.events()}")
+
+    def go(self, name):
+        (self.scratch / name).touch()
+
+
+def press_keys(over, keys):
+    """Real key presses through the X server (XTEST), as a keyboard sends
+    them. With no window manager the X input focus follows the pointer,
+    so the pointer rests on the question (`over`, its outer rectangle) first;
+    Wine hands the keys to the window that has the focus."""
+    x, y = (over[0] + over[2]) // 2, over[1] + (over[3] - over[1]) // 3
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+    subprocess.run(["xdotool", "key", "--delay", "120", *keys], check=True)
 
 
 def ended_cleanly(run):
@@ -857,6 +902,129 @@ def case_unresponsive(options, prefix):
     check.assertEqual(after_waiting, [], f"asked again about a page that answers:\n{run.dump()}")
     check.assertEqual(run.all("reload"), [])
     ended_cleanly(run)
+
+
+def answered_with_keys(options, prefix, setup, presses, after):
+    """Runs the program up to its question (`setup`), records the question,
+    presses each group of keys in `presses` in turn (the scenario waiting
+    meanwhile), then plays `after`."""
+    scenario = setup + "sleep 500\nquestion-details\n"
+    for number, _ in enumerate(presses):
+        scenario += f"wait-file {{scratch}}\\keys{number}\nsleep 300\nquestions\n"
+    scenario += after
+
+    def interact(session):
+        for number, keys in enumerate(presses):
+            session.wait_for_step(f"keys{number}")
+            details = [e for e in session.events() if e["event"] == "question-details"]
+            check.assertTrue(details and details[-1]["list"], f"no question to press keys on: {session.events()}")
+            press_keys(details[-1]["list"][0]["outer"], keys)
+            time.sleep(0.5)
+            session.go(f"keys{number}")
+
+    with Runtime(prefix, options.runtime):
+        return run_program(options, prefix, scenario, interact=interact)
+
+
+def check_dialog(details, message, labels):
+    """A question is a dialog of the standard class, its text a static
+    control, its answers push buttons with access keys; the keep answer is
+    the cancel button, the default one and focused."""
+    check.assertEqual(len(details), 1, details)
+    dialog = details[0]
+    check.assertEqual(dialog["class"], "#32770", "not a dialog of the system's dialog class")
+    check.assertEqual(dialog["title"], "Ourdin")
+    kinds = [(c["class"].lower(), c["text"]) for c in dialog["controls"]]
+    check.assertEqual(kinds, [("static", message), ("button", labels[0]), ("button", labels[1])])
+    _, keep, proceed = dialog["controls"]
+    check.assertEqual((keep["id"], dialog["default_id"]), (2, 2), "the keep answer is not IDCANCEL and the default")
+    check.assertEqual((keep["default"], proceed["default"]), (True, False))
+    check.assertEqual((keep["focused"], proceed["focused"]), (True, False), "the focus is not on the keep answer")
+    check.assertTrue(keep["tab_stop"] and proceed["tab_stop"])
+
+
+STAY_LEAVE = ("&Rester", "&Quitter")
+WAIT_RELOAD = ("&Attendre", "&Recharger")
+
+
+def case_question_keys(options, prefix):
+    """The questions are dialogs answered from the keyboard alone, with key
+    presses through the X server: Escape and Enter keep (the focus and the
+    default are on the keep answer), Tab then Enter and Alt+letter proceed;
+    the window-blocking close question and the unresponsive-page question
+    that leaves the window usable alike."""
+    leaving = "page beforeunload ask\nclose\n"
+    closing_cases = [
+        # (keys pressed in turn, whether the program ended by leaving)
+        ("Escape keeps the page", ["Escape"], False),
+        ("Enter answers the focused default: keep", ["Return"], False),
+        ("Tab moves to Quitter, Enter leaves", ["Tab", "Return"], True),
+        ("Tab twice comes back to Rester", ["Tab", "Tab", "Return"], False),
+        ("Alt+Q leaves", ["alt+q"], True),
+        ("Alt+R keeps", ["alt+r"], False),
+    ]
+    for what, keys, leaves in closing_cases:
+        run = answered_with_keys(options, prefix, leaving, [keys], "window\nclose\nanswer Quitter\n")
+        check_dialog(run.one("question-details")["list"], LEAVE_PAGE, STAY_LEAVE)
+        answers = [e["accepted"] for e in run.all("beforeunload")]
+        if leaves:
+            check.assertEqual(answers, [True], f"{what}: the page was not left\n{run.dump()}")
+            check.assertEqual(run.all("window"), [], f"{what}: the window stayed")
+        else:
+            # Kept; the scenario's last close leaves.
+            check.assertEqual(questions(run), [[]], f"{what}: the question stayed\n{run.dump()}")
+            check.assertEqual(answers, [False] + [True], f"{what}: the page was not kept\n{run.dump()}")
+            check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+        ended_cleanly(run)
+
+    unresponsive = "page busy\nprocess-failed render-unresponsive\nsleep 10500\n"
+    for what, keys, reloads in [("Escape waits", ["Escape"], 0), ("Alt+R reloads", ["alt+r"], 1),
+                                ("Enter waits", ["Return"], 0)]:
+        run = answered_with_keys(options, prefix, unresponsive, [keys], "page idle\nsleep 300\nclose\n")
+        check_dialog(run.one("question-details")["list"], UNRESPONSIVE, WAIT_RELOAD)
+        check.assertEqual(questions(run), [[]], f"{what}: the question stayed\n{run.dump()}")
+        check.assertEqual(len(run.all("reload")), reloads, f"{what}\n{run.dump()}")
+        ended_cleanly(run)
+
+
+def case_question_layout(options, prefix):
+    """At 100, 150 and 200 % no text of a question is cut: each control's
+    text, measured in its own font, fits its client area; the font follows
+    the DPI, and a DPI change lays the question out again. The text takes
+    the system colours (a high-contrast theme's)."""
+    desktop = "HKEY_CURRENT_USER\\Control Panel\\Desktop"
+    heights = {}
+    try:
+        for dpi in (96, 144, 192):
+            prefix.import_registry([f"[{desktop}]", f'"LogPixels"=dword:{dpi:08x}'])
+            with Runtime(prefix, options.runtime):
+                # At 100 %, under a high-contrast theme's system colours.
+                contrast = dpi == 96
+                run = run_program(options, prefix,
+                                  ("system-colours contrast\n" if contrast else "") +
+                                  "page beforeunload ask\nclose\nsleep 300\nquestion-details\n"
+                                  "question-dpi 192\nquestion-details\n" +
+                                  ("system-colours restore\n" if contrast else "") + "answer Quitter\n")
+            shown, moved = [e["list"] for e in run.all("question-details")]
+            if contrast:
+                check.assertEqual(shown[0]["static_colours"], ["#ffff00", "#000000"],
+                                  "the question's text ignores the system colours")
+            check_dialog(shown, LEAVE_PAGE, STAY_LEAVE)
+            check.assertEqual(shown[0]["dpi"], dpi, "the prefix's DPI does not reach the question")
+            for at, dialog in ((dpi, shown[0]), (192, moved[0])):
+                for control in dialog["controls"]:
+                    needed, client = control["needed"], control["client"]
+                    # A button draws its label inside its edges and focus rectangle.
+                    room = 0 if control["class"].lower() == "static" else 8 * at // 96
+                    check.assertTrue(needed[0] + room <= client[0] and needed[1] + room // 2 <= client[1],
+                                     f"at {at} DPI, {control['text']!r} needs {needed} in {client}")
+                heights.setdefault(at, set()).add(dialog["controls"][0]["font_height"])
+            ended_cleanly(run)
+    finally:
+        prefix.import_registry([f"[{desktop}]", '"LogPixels"=dword:00000060'])
+    check.assertEqual(len(heights[192]), 1, f"the font at 200 % depends on the way there: {heights}")
+    small, large = heights[96].pop(), heights[192].pop()
+    check.assertTrue(1.8 <= large / small <= 2.2, f"the font does not follow the DPI: {heights}")
 
 
 def case_overrides(options, prefix):

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -187,6 +188,108 @@ std::vector<HWND> children_of(HWND window) {
   return children;
 }
 
+// A button's label as the user reads it: without its access-key mark.
+std::wstring shown_label(const std::wstring& label) {
+  std::wstring shown;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == L'&' && i + 1 < label.size()) ++i;
+    shown += label[i];
+  }
+  return shown;
+}
+
+std::string pair(long a, long b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; }
+
+// One control of a question: its class, text and id, its state, its client
+// size and the size its text needs in the control's own font (measured the
+// way the control draws it: a static's text wrapped at its width, a
+// button's label on one line).
+std::string control_details(HWND control) {
+  const std::wstring kind = class_of(control);
+  const bool is_static = _wcsicmp(kind.c_str(), L"Static") == 0;
+  const std::wstring text = text_of(control);
+  RECT client{};
+  ::GetClientRect(control, &client);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW description{};
+  if (font) ::GetObjectW(font, sizeof description, &description);
+  RECT needed{0, 0, is_static ? client.right : 0, 0};
+  HDC dc = ::GetDC(control);
+  HGDIOBJ previous = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | (is_static ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE));
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(control, dc);
+  const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+  return std::string("{\"class\":") + json_string(utf8(kind)) + ",\"text\":" + json_string(utf8(text)) +
+         ",\"id\":" + std::to_string(::GetDlgCtrlID(control)) +
+         ",\"default\":" + ((style & 0x0F) == BS_DEFPUSHBUTTON && !is_static ? "true" : "false") +
+         ",\"focused\":" + (::GetFocus() == control ? "true" : "false") +
+         ",\"tab_stop\":" + ((style & WS_TABSTOP) ? "true" : "false") +
+         ",\"font_height\":" + std::to_string(description.lfHeight < 0 ? -description.lfHeight : description.lfHeight) +
+         ",\"client\":" + pair(client.right, client.bottom) + ",\"needed\":" + pair(needed.right, needed.bottom) + "}";
+}
+
+std::string colour_text(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return json_string(text);
+}
+
+// The colours the dialog hands its static text to draw with, as it answers
+// WM_CTLCOLORSTATIC: [text, background brush].
+std::string static_colours(HWND dialog, HWND control) {
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  auto brush = reinterpret_cast<HBRUSH>(
+      ::SendMessageW(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(control)));
+  const COLORREF text = ::GetTextColor(memory);
+  ::DeleteDC(memory);
+  LOGBRUSH description{};
+  if (!brush || !::GetObjectW(brush, sizeof description, &description)) return "null";
+  return "[" + colour_text(text) + "," + colour_text(description.lbColor) + "]";
+}
+
+// The system colours a high-contrast theme sets (black background, yellow
+// text), and those they replaced.
+constexpr int themed_elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT};
+COLORREF saved_colours[std::size(themed_elements)];
+
+void set_system_colours(bool contrast) {
+  COLORREF colours[std::size(themed_elements)];
+  for (std::size_t i = 0; i < std::size(themed_elements); ++i) {
+    if (contrast) saved_colours[i] = ::GetSysColor(themed_elements[i]);
+    const bool background = themed_elements[i] == COLOR_BTNFACE || themed_elements[i] == COLOR_WINDOW;
+    colours[i] = contrast ? (background ? RGB(0, 0, 0) : RGB(255, 255, 0)) : saved_colours[i];
+  }
+  ::SetSysColors(static_cast<int>(std::size(themed_elements)), themed_elements, colours);
+}
+
+// What a screen reader and a keyboard user meet in each question: the
+// window's class and title, its DPI, the dialog manager's default button,
+// and each control (control_details).
+void record_question_details(HWND owner) {
+  std::string list = "[";
+  for (HWND question : question_windows(owner)) {
+    std::string controls = "[";
+    for (HWND child : children_of(question)) controls += (controls.size() > 1 ? "," : "") + control_details(child);
+    const LRESULT default_id = ::SendMessageW(question, DM_GETDEFID, 0, 0);
+    RECT client{};
+    ::GetClientRect(question, &client);
+    RECT outer{};
+    ::GetWindowRect(question, &outer);
+    list += (list.size() > 1 ? "," : "") + std::string("{\"class\":") + json_string(utf8(class_of(question))) +
+            ",\"title\":" + json_string(utf8(text_of(question))) +
+            ",\"dpi\":" + std::to_string(::GetDpiForWindow(question)) +
+            ",\"default_id\":" + std::to_string(HIWORD(default_id) == DC_HASDEFID ? LOWORD(default_id) : -1) +
+            ",\"outer\":[" + std::to_string(outer.left) + "," + std::to_string(outer.top) + "," +
+            std::to_string(outer.right) + "," + std::to_string(outer.bottom) + "]" +
+            ",\"client\":" + pair(client.right, client.bottom) +
+            ",\"static_colours\":" + static_colours(question, ::GetWindow(question, GW_CHILD)) +
+            ",\"controls\":" + controls + "]}";
+  }
+  Record("question-details").raw("list", list + "]").write();
+}
+
 // Each question as {"title", "message", "answers": [...], "owner_enabled"}.
 void record_questions(HWND owner) {
   std::string list = "[";
@@ -197,7 +300,7 @@ void record_questions(HWND owner) {
       const std::wstring kind = class_of(child);
       if (_wcsicmp(kind.c_str(), L"Static") == 0) message = utf8(text_of(child));
       if (_wcsicmp(kind.c_str(), L"Button") == 0) {
-        answers += (answers.size() > 1 ? "," : "") + json_string(utf8(text_of(child)));
+        answers += (answers.size() > 1 ? "," : "") + json_string(utf8(shown_label(text_of(child))));
       }
     }
     list += (list.size() > 1 ? "," : "") + std::string("{\"title\":") + json_string(utf8(text_of(question))) +
@@ -211,7 +314,7 @@ void record_questions(HWND owner) {
 bool answer_question(HWND owner, const std::wstring& label) {
   for (HWND question : question_windows(owner)) {
     for (HWND child : children_of(question)) {
-      if (_wcsicmp(class_of(child).c_str(), L"Button") == 0 && text_of(child) == label) {
+      if (_wcsicmp(class_of(child).c_str(), L"Button") == 0 && shown_label(text_of(child)) == label) {
         ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(child), BN_CLICKED),
                        reinterpret_cast<LPARAM>(child));
         return true;
@@ -339,6 +442,27 @@ void run_step() {
     if (ms == 0 || !::SetTimer(nullptr, 0, static_cast<UINT>(ms), sleep_over)) return bad_step(step, "expects milliseconds");
   } else if (step.verb == "questions") {
     record_questions(view->parent());
+    run_next();
+  } else if (step.verb == "question-details") {
+    record_question_details(view->parent());
+    run_next();
+  } else if (step.verb == "system-colours") {
+    if (text != "contrast" && text != "restore") return bad_step(step, "expects contrast|restore");
+    set_system_colours(text == "contrast");
+    run_next();
+  } else if (step.verb == "question-dpi") {
+    // As Windows tells a question moved to a monitor of another scale: the
+    // rectangle it suggests is the question's own, scaled.
+    const unsigned long dpi = std::strtoul(text.c_str(), nullptr, 10);
+    if (dpi == 0) return bad_step(step, "expects a DPI");
+    for (HWND question : question_windows(view->parent())) {
+      RECT suggested{};
+      ::GetWindowRect(question, &suggested);
+      const UINT old_dpi = ::GetDpiForWindow(question);
+      suggested.right = suggested.left + ::MulDiv(suggested.right - suggested.left, static_cast<int>(dpi), static_cast<int>(old_dpi));
+      suggested.bottom = suggested.top + ::MulDiv(suggested.bottom - suggested.top, static_cast<int>(dpi), static_cast<int>(old_dpi));
+      ::SendMessageW(question, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
     run_next();
   } else if (step.verb == "answer") {
     if (!answer_question(view->parent(), wide(text))) {

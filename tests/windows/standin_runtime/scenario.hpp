@@ -42,7 +42,14 @@
 //                                  that went may take them along)
 //   sleep MS                       lets MS milliseconds pass
 //   questions                      records the program's question windows and their texts
-//   answer LABEL                   clicks the answer LABEL on the program's question
+//   question-details               records each question's window class, DPI, default
+//                                  button and controls (class, text, id, focus, font, the
+//                                  room its text needs in its font against its client area)
+//   system-colours contrast|restore  sets the system colours a high-contrast theme would
+//                                  (black background, yellow text) / puts back those it replaced
+//   question-dpi DPI               each question is told its monitor's DPI changed
+//   answer LABEL                   clicks the answer LABEL (its text without the access-key
+//                                  mark) on the program's question
 //   close                          the user closes the window (the scenario goes on)
 //   query-end-session              Windows asks whether the session may end (a log-off):
 //                                  records the answer and the reason the session is held
