@@ -16,6 +16,7 @@
 #include "busy_page.hpp"
 #include "cadre/bridge/scripts.hpp"
 #include "cadre/creation_retry.hpp"
+#include "cadre/download_progress.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
 #include "cadre/recovery.hpp"
@@ -25,9 +26,11 @@
 #include "dpi.hpp"
 #include "fullscreen.hpp"
 #include "download_notifier.hpp"
+#include "failure_box.hpp"
 #include "handles.hpp"
 #include "timer.hpp"
 #include "page_close.hpp"
+#include "question_window.hpp"
 #include "webview2.hpp"
 #include "webview2_start.hpp"
 #include "webview_setup.hpp"
@@ -54,6 +57,7 @@ struct WebviewHost::State {
     EventRegistrationToken token{};
     Url url;
     std::filesystem::path destination;
+    DownloadProgress progress{DownloadProgress::Clock::now()};
   };
   std::map<ICoreWebView2DownloadOperation*, Download> downloads;
   // New-window answers, given after the notification has returned.
@@ -65,6 +69,12 @@ struct WebviewHost::State {
   // The page's `beforeunload` question while the user answers it.
   ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> held_dialog;
   ComPtr<ICoreWebView2Deferral> held_deferral;
+  // The question for a `beforeunload` outside a close (a reload, a link, a
+  // dropped file), while the user answers it.
+  std::unique_ptr<QuestionWindow> leave_question;
+  // The address of the document shown, as the navigation events reported
+  // it: after the browser process has gone the view can no longer tell.
+  std::string shown_address;
   // The page bridge; the endpoint goes first.
   std::unique_ptr<Win32BridgeWindow> bridge_window;
   std::unique_ptr<bridge::Endpoint> endpoint;
@@ -138,6 +148,26 @@ void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
 
 std::string stopped_page_address() { return std::string(embedded_origin) + std::string(stopped_page_path); }
 
+// The runtime has no way to ask a page before closing it: a navigation
+// does, running `beforeunload` first (its question comes through
+// ScriptDialogOpening, the runtime's own dialogs being off), and starts only
+// once the page lets itself be left. The navigation is cancelled then; the
+// address is one of the embedded origin answered with 204 No Content, so
+// that a runtime that loads it all the same (feedback reports #3321, #4660)
+// still keeps the page.
+std::string close_probe_address() { return std::string(embedded_origin) + "/.cadre/leave"; }
+
+const wchar_t* status_reason(int status) {
+  switch (status) {
+    case 200:
+      return L"OK";
+    case 204:
+      return L"No Content";
+    default:
+      return L"";
+  }
+}
+
 Response stopped_page_response(const State& state) {
   Response response;
   response.body.assign(state.stopped_page.begin(), state.stopped_page.end());
@@ -153,6 +183,11 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   Response response;
   if (uri == stopped_page_address()) {
     response = stopped_page_response(state);
+  } else if (uri == close_probe_address()) {
+    // Nothing to show: should the runtime load it despite the cancel, the
+    // page stays as it was.
+    response.status = 204;
+    response.headers.emplace_back("Cache-Control", "no-store");
   } else {
     response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
     add_preconnect_links(response, state.app->context.preconnect_origins);
@@ -163,7 +198,7 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceResponse> answer;
   if (!body || !headers ||
       FAILED(state.environment->CreateWebResourceResponse(body.get(), response.status,
-                                                          response.status == 200 ? L"OK" : L"", headers->c_str(),
+                                                          status_reason(response.status), headers->c_str(),
                                                           answer.put()))) {
     return;
   }
@@ -172,15 +207,11 @@ void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
 
 // --- navigation and new windows --------------------------------------------
 
-// The runtime has no way to ask a page before closing it: a navigation
-// does, running `beforeunload` first (its question comes through
-// ScriptDialogOpening while the runtime's own dialogs are off), and starts
-// only once the page lets itself be left.
-constexpr wchar_t close_probe_address[] = L"about:blank";
-
 void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs* args) {
   std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
-  if (state.closing && state.closing->asking_page() && uri && to_wide(*uri) == close_probe_address) {
+  if (uri && *uri == close_probe_address()) {
+    args->put_Cancel(TRUE);
+    if (!state.closing || !state.closing->asking_page()) return;
     // The page lets itself be left; it stays on screen until the window goes.
     args->put_Cancel(TRUE);
     state.closing->page_allowed();
@@ -236,7 +267,9 @@ void new_window_requested(State& state, ICoreWebView2NewWindowRequestedEventArgs
 
 // --- downloads ---------------------------------------------------------------
 
-void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation) {
+// The end of a download, reported or read from its state: the hook and the
+// notices hear of it once.
+void download_ended(State& state, ICoreWebView2DownloadOperation* operation) {
   COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   if (FAILED(operation->get_State(&now)) || now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
   auto found = state.downloads.find(operation);
@@ -263,6 +296,46 @@ void download_state_changed(State& state, ICoreWebView2DownloadOperation* operat
   if (state.closing && state.downloads.empty()) state.closing->download_ended();
 }
 
+// StateChanged is not raised for every download (feedback reports #1304,
+// #2180, #4435, #4874, #5638): whenever the window needs to know, each
+// one's state is read, and those that ended are settled.
+void settle_downloads(State& state) {
+  std::vector<ComPtr<ICoreWebView2DownloadOperation>> operations;
+  for (const auto& [key, download] : state.downloads) operations.push_back(download.operation);
+  for (const auto& operation : operations) download_ended(state, operation.get());
+}
+
+// Downloads that still hold a close: those in progress whose bytes have
+// moved lately.
+bool downloads_running(State& state) {
+  settle_downloads(state);
+  const auto now = DownloadProgress::Clock::now();
+  bool running = false;
+  for (auto& [key, download] : state.downloads) {
+    INT64 bytes = 0;
+    if (FAILED(download.operation->get_BytesReceived(&bytes))) bytes = 0;
+    // Every download is read, so that each one's progress is up to date.
+    if (download.progress.running(bytes, now)) running = true;
+  }
+  return running;
+}
+
+// The runtime proposes a name it already made free, "name (1).ext" beside
+// an existing "name.ext" (feedback report #2890); the hook chooses free
+// names itself, from the name the file was offered under.
+std::filesystem::path offered_name(const std::filesystem::path& proposal) {
+  const std::wstring stem = proposal.stem().wstring();
+  if (stem.size() < 4 || stem.back() != L')') return proposal;
+  const std::size_t open = stem.rfind(L" (");
+  if (open == std::wstring::npos || open + 2 >= stem.size() - 1) return proposal;
+  for (std::size_t i = open + 2; i + 1 < stem.size(); ++i) {
+    if (stem[i] < L'0' || stem[i] > L'9') return proposal;
+  }
+  std::filesystem::path original = proposal.parent_path() / (stem.substr(0, open) + proposal.extension().wstring());
+  std::error_code error;
+  return std::filesystem::exists(original, error) ? original : proposal;
+}
+
 void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
   State& state = *shared;
   ComPtr<ICoreWebView2DownloadOperation> operation;
@@ -271,7 +344,8 @@ void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2Downlo
   PWSTR raw = nullptr;
   HRESULT hr = args->get_ResultFilePath(&raw);
   CoTaskString proposed(raw);
-  std::filesystem::path proposal = SUCCEEDED(hr) && proposed ? std::filesystem::path(proposed.get()) : std::filesystem::path();
+  std::filesystem::path proposal =
+      SUCCEEDED(hr) && proposed ? offered_name(std::filesystem::path(proposed.get())) : std::filesystem::path();
 
   DownloadEvent event = DownloadRequested{url, proposal};
   Webview webview(state.window);
@@ -298,7 +372,7 @@ void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2Downlo
   std::weak_ptr<State> weak = shared;
   auto changed = make_callback<ICoreWebView2StateChangedEventHandler>(
       [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender);
+        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_ended(*alive, sender);
         return S_OK;
       });
   EventRegistrationToken token{};
@@ -411,6 +485,16 @@ Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::stri
 
 void recreate_webview(const std::shared_ptr<State>& shared);
 
+// The web view is gone for good: the user is told why (unless the
+// missing-runtime dialog has said it already), then the program ends.
+[[noreturn]] void web_view_lost(const State& state, const std::string& cause) {
+  if (cause != webview2_runtime_gone) {
+    show_failure_box(state.window, state.options.questions.failure_title, state.options.questions.web_view_failed,
+                     cause);
+  }
+  fatal("The web view stopped", cause);
+}
+
 void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
   if (FAILED(args->get_ProcessFailedKind(&kind))) return;
@@ -427,7 +511,7 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
         });
         break;
       }
-      fatal("The web view stopped", "the WebView2 browser process ended");
+      web_view_lost(state, "the WebView2 browser process ended");
     case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
       // The runtime repeats this while the page is busy; a long computation
       // is no crash, and its work is the user's: they are asked, after a
@@ -460,33 +544,39 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
 
 // --- closing and busy pages ---------------------------------------------------
 
-void set_default_script_dialogs(State& state, bool enabled) {
-  ComPtr<ICoreWebView2Settings> settings;
-  if (state.webview && SUCCEEDED(state.webview->get_Settings(settings.put())) && settings) {
-    settings->put_AreDefaultScriptDialogsEnabled(enabled ? TRUE : FALSE);
-  }
-}
-
+// The page's held `beforeunload` question gets its answer; staying leaves
+// it unaccepted.
 void answer_page(State& state, bool leave) {
+  state.leave_question.reset();
   if (state.held_dialog && leave) state.held_dialog->Accept();
   if (state.held_deferral) state.held_deferral->Complete();
   state.held_dialog.reset();
   state.held_deferral.reset();
-  // Staying: the page's own dialogs are the runtime's again.
-  if (!leave) set_default_script_dialogs(state, true);
 }
 
+// The runtime's own dialogs are off from before the first navigation (the
+// setting applies only from the next document on), so every `beforeunload`
+// comes here and is answered with the window's own question.
 void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
-  // Only while the page is asked are dialogs ours; any other is dismissed.
-  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD || !state.closing ||
-      !state.closing->asking_page()) {
-    return;
-  }
-  if (state.held_deferral) state.held_deferral->Complete();
+  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
+  // A question still up concerned an earlier navigation: it is over.
+  answer_page(state, false);
   state.held_dialog = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(args);
   args->GetDeferral(state.held_deferral.put());
-  state.closing->page_asked_to_stay();
+  if (state.closing && state.closing->asking_page()) {
+    state.closing->page_asked_to_stay();
+    return;
+  }
+  // Something else navigates the page away: the user decides, from the
+  // message loop.
+  std::weak_ptr<State> weak = state.self;
+  state.leave_question = QuestionWindow::show(state.window, state.options.questions.leave_page_for_another, true,
+                                              [weak](bool leave) {
+                                                if (std::shared_ptr<State> alive = weak.lock()) answer_page(*alive, leave);
+                                              });
+  // Without a way to ask, the page's wish holds.
+  if (!state.leave_question) answer_page(state, false);
 }
 
 void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
@@ -497,13 +587,13 @@ void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBui
       PageClose::Actions{
           [weak] {
             std::shared_ptr<State> alive = weak.lock();
-            return alive && !alive->downloads.empty();
+            return alive && downloads_running(*alive);
           },
           [weak] {
             std::shared_ptr<State> alive = weak.lock();
             if (!alive || alive->closed || !alive->webview) return false;
-            set_default_script_dialogs(*alive, false);
-            return SUCCEEDED(alive->webview->Navigate(close_probe_address));
+            std::optional<std::wstring> probe = to_wide(close_probe_address());
+            return probe && SUCCEEDED(alive->webview->Navigate(probe->c_str()));
           },
           [weak](bool leave) {
             if (std::shared_ptr<State> alive = weak.lock()) answer_page(*alive, leave);
@@ -567,6 +657,15 @@ Result<void> attach(const std::shared_ptr<State>& shared, const std::string& add
             [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
             [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
   subscribe(state,
+            handler<ICoreWebView2SourceChangedEventHandler>(
+                shared, [](State& s, ICoreWebView2* sender, ICoreWebView2SourceChangedEventArgs*) {
+                  std::optional<std::string> now =
+                      sender ? runtime_string([&](PWSTR* out) { return sender->get_Source(out); }) : std::nullopt;
+                  if (now && !now->empty()) s.shown_address = *now;
+                }),
+            [keep](auto* h, auto* t) { return keep->add_SourceChanged(h, t); },
+            [keep](EventRegistrationToken t) { keep->remove_SourceChanged(t); });
+  subscribe(state,
             handler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
                 shared, [](State& s, ICoreWebView2* sender, IUnknown*) {
                   BOOL contains = FALSE;
@@ -621,6 +720,8 @@ void fit(State& state) {
 // process ends) and the hook frees each one's name, which removes its
 // placeholder.
 void end_running_downloads(State& state, bool notify) {
+  // Those that ended unreported keep their file and are told as ended.
+  settle_downloads(state);
   auto running = std::move(state.downloads);
   state.downloads.clear();
   for (auto& [key, download] : running) {
@@ -651,6 +752,7 @@ void detach(State& state) {
   for (auto& remove : state.unsubscribe) remove(state.webview.get());
   state.unsubscribe.clear();
   // A close or a busy-page question under way concerned the page that went.
+  state.leave_question.reset();
   state.held_dialog.reset();
   state.held_deferral.reset();
   state.busy.reset();
@@ -667,24 +769,35 @@ void detach(State& state) {
 // on the page that was shown.
 void recreate_webview(const std::shared_ptr<State>& shared) {
   State& state = *shared;
-  std::string address = state.webview ? view_address(state) : std::string();
-  if (address.empty() || address == "about:blank") address = state.first_page;
+  // Never asked of the view: it is Closed with its browser process.
+  std::string address = state.shown_address;
+  if (address.empty() || address == "about:blank" || address == stopped_page_address()) address = state.first_page;
   std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
   detach(state);
   std::weak_ptr<State> weak = shared;
+  // The runtime may have been updated meanwhile, its old version removed.
+  std::optional<Webview2Runtime> found = find_webview2_runtime_here();
+  if (!found) {
+    show_missing_webview2_runtime_dialog();
+    web_view_lost(state, webview2_runtime_gone);
+  }
+  state.runtime = *found;
   create_webview(state.runtime, state.data_folder, state.window, [weak, address](Result<CreatedWebview> created) {
     std::shared_ptr<State> alive = weak.lock();
     if (!alive || alive->closed) {
       if (created) created.value().controller->Close();
       return;
     }
-    if (!created) fatal("The web view stopped", "the WebView2 browser process ended, and " + created.error().message);
+    if (!created) {
+      if (created.error().message == webview2_runtime_gone) web_view_lost(*alive, webview2_runtime_gone);
+      web_view_lost(*alive, "the WebView2 browser process ended, and " + created.error().message);
+    }
     alive->environment = created.value().environment;
     alive->controller = created.value().controller;
     HRESULT hr = alive->controller->get_CoreWebView2(alive->webview.put());
     if (FAILED(hr) || !alive->webview) {
-      fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
-                                        hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
+      web_view_lost(*alive, "the WebView2 web view could not be created again (HRESULT " +
+                                hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
     }
     // The new view gets the window's settings; no element of it is fullscreen.
     apply_webview_settings(alive->controller.get(), alive->webview.get(), alive->options,
@@ -696,7 +809,7 @@ void recreate_webview(const std::shared_ptr<State>& shared) {
       alive->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
     if (Result<void> attached = attach(alive, address); !attached) {
-      fatal("The web view stopped", attached.error().message);
+      web_view_lost(*alive, attached.error().message);
     }
   });
 }
@@ -729,7 +842,13 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  if (!**outcome) return (*outcome)->error();
+  if (!**outcome) {
+    const std::string cause = (*outcome)->error().message;
+    if (cause != webview2_runtime_gone) {
+      show_failure_box(window, options.questions.failure_title, options.questions.web_view_failed, cause);
+    }
+    return (*outcome)->error();
+  }
   CreatedWebview created = std::move(**outcome).value();
 
   auto state = std::make_shared<State>();
@@ -750,7 +869,9 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   HRESULT hr = state->controller->get_CoreWebView2(state->webview.put());
   if (FAILED(hr) || !state->webview) {
     state->controller->Close();
-    return Error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
+    Error error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
+    show_failure_box(window, options.questions.failure_title, options.questions.web_view_failed, error.message);
+    return error;
   }
   if (std::optional<std::string> missing = missing_webview2_interface(state->controller.get(), state->webview.get(), options)) {
     state->controller->Close();
