@@ -18,7 +18,7 @@ inline cadre::WindowQuestions window_questions() {
   questions.page_unresponsive = {"La page ne r\xC3\xA9pond pas.", "Attendre", "Recharger"};
   questions.session_end_blocked = "Des modifications ou un t\xC3\xA9l\xC3\xA9" "chargement en cours seraient perdus.";
   questions.web_view_failed =
-      "Ourdin n'a pas pu d\xC3\xA9marrer : le composant WebView2 de Windows n'a pas pu afficher la fen\xC3\xAAtre. "
+      "Ourdin ne peut pas afficher sa fen\xC3\xAAtre : le composant WebView2 de Windows ne r\xC3\xA9pond pas. "
       "Red\xC3\xA9marrez l'ordinateur, puis relancez Ourdin.";
   questions.failure_title = "Erreur";
   return questions;
