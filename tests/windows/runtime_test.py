@@ -190,13 +190,13 @@ def close_boxes(title):
             found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, text=True).stdout.split()
             for window in found:
-                if window in closed:
-                    continue
+                # Until it goes: a key may come before the box takes keys.
+                if window not in closed:
+                    closed.append(window)
                 subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL)
                 time.sleep(0.3)
-                subprocess.run(["xdotool", "key", "--window", window, "Escape"], stderr=subprocess.DEVNULL)
-                closed.append(window)
-            time.sleep(0.2)
+                subprocess.run(["xdotool", "key", "Escape"], stderr=subprocess.DEVNULL)
+            time.sleep(0.5 if found else 0.2)
 
     thread = threading.Thread(target=watch, daemon=True)
     thread.start()
@@ -664,6 +664,20 @@ def case_transient_creation(options, prefix):
     check.assertEqual(window["process_windows"], ["Ourdin"])
     served(run, launcher(run)[0])
     ended_cleanly(run)
+
+
+def case_runtime_removed(options, prefix):
+    """An update removes the runtime found at start while the first creation
+    fails: the next attempt searches again, finds none, and the user gets the
+    missing-runtime dialog rather than a program that vanishes."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "environment-fails 0x80004005 1\nruntime-removed\n", dismiss="Error")
+    check.assertTrue(run.one("runtime-removed")["done"], run.dump())
+    check.assertEqual(len(run.all("create-environment")), 1, run.dump())
+    check.assertEqual(run.boxes, 1, f"no missing-runtime dialog:\n{run.dump()}")
+    check.assertNotEqual(run.status, 0, run.dump())
+    check.assertIn("the WebView2 Runtime is no longer installed", run.stderr)
+    check.assertEqual(run.all("window"), [])
 
 
 def case_creation_never_completes(options, prefix):

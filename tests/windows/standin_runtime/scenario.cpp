@@ -47,6 +47,8 @@ Scenario read_scenario() {
       result.controller_never_completes = true;
     } else if (verb == "download-state-silent") {
       result.download_state_silent = true;
+    } else if (verb == "runtime-removed") {
+      result.runtime_removed = true;
     } else if (verb == "cancel-ignored") {
       result.cancel_ignored = true;
     } else if (verb == "close-during-creation") {

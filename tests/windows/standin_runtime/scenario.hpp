@@ -10,6 +10,9 @@
 //   download-state-silent          a download's StateChanged is never raised (its state
 //                                  still changes: get_State tells)
 //   cancel-ignored                 a navigation the program cancels loads all the same
+//   runtime-removed                an update removes this runtime once the first
+//                                  environment creation has completed: its per-user
+//                                  registration goes (a later search finds none)
 //   close-during-creation          the window is asked to close (WM_CLOSE, as another
 //                                  program may) while its controller is being created
 //   lacks INTERFACE                the runtime's objects do not answer for this interface
@@ -94,6 +97,9 @@ struct Scenario {
   // Feedback reports #3321, #4660: cancelling a navigation from
   // NavigationStarting does not always keep the page.
   bool cancel_ignored = false;
+  // The runtime's reference (CreateCoreWebView2Controller, remarks): an
+  // update may remove the version a program found at start.
+  bool runtime_removed = false;
   std::vector<IID> withheld;
   std::vector<Step> steps;
 };
