@@ -685,13 +685,14 @@ def case_creation_never_completes(options, prefix):
     fatal path once the creation's bound has passed, not never."""
     with Runtime(prefix, options.runtime):
         started = time.monotonic()
-        run = run_program(options, prefix, "controller-never-completes\n")
+        run = run_program(options, prefix, "controller-never-completes\n", dismiss=FAILURE_TITLE)
         took = time.monotonic() - started
     check.assertTrue(run.all("controller-never-completes"), run.dump())
     check.assertNotEqual(run.status, 0, run.dump())
     check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr)
     check.assertIn("the WebView2 controller could not be created (no success within 30 s)", run.stderr)
     check.assertGreaterEqual(took, 30)
+    check.assertEqual(run.boxes, 1, "the user was not told")
     check.assertEqual(run.all("window"), [])
 
 
