@@ -193,7 +193,9 @@ def close_boxes(title):
                 # Until it goes: a key may come before the box takes keys.
                 if window not in closed:
                     closed.append(window)
-                subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL)
+                # Without --sync: a window found before it is mapped would
+                # keep it waiting for ever.
+                subprocess.run(["xdotool", "windowfocus", window], stderr=subprocess.DEVNULL, timeout=10)
                 time.sleep(0.3)
                 subprocess.run(["xdotool", "key", "Escape"], stderr=subprocess.DEVNULL)
             time.sleep(0.5 if found else 0.2)
