@@ -709,14 +709,15 @@ def case_browser_exit(options, prefix):
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
                           "download-held d1 https://example.org/f/perdu.bin perdu.bin\n"
-                          "navigate {origin}/index.html\n"
+                          "navigate {origin}/index.html?vue=2\n"
                           "window\nprocess-failed browser-exited\nwindow\n"
                           f"message-string {VERSION_CALL}\n"
                           "navigate user MAILTO:a@example.org\n"
                           "process-failed browser-exited\nprocess-failed browser-exited\n"
                           "process-failed browser-exited\n", expect_opened=1, dismiss=FAILURE_TITLE)
     address, origin = launcher(run)
-    shown = origin + "/index.html"
+    # Not the first page: the one to come back to is the one shown.
+    shown = origin + "/index.html?vue=2"
     check.assertEqual(len(run.all("create-environment")), 4, run.dump())
     check.assertEqual(len(run.all("create-controller")), 4, run.dump())
     first_exit = run.all("process-failed")[0]
