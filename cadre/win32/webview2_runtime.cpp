@@ -5,6 +5,7 @@
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ Webview2System this_machine() {
   const std::size_t slash = program.find_last_of(L"\\/");
   system.program_folder = to_u16(program.substr(0, slash == std::wstring::npos ? 0 : slash));
   system.program_file_name = to_u16(program.substr(slash == std::wstring::npos ? 0 : slash + 1));
+  // Set at start by the application, before any window.
+  PWSTR aumid = nullptr;
+  if (SUCCEEDED(::GetCurrentProcessExplicitAppUserModelID(&aumid)) && aumid) system.app_user_model_id = to_u16(aumid);
+  ::CoTaskMemFree(aumid);
 #if defined(__x86_64__) || defined(_M_X64)
   system.architecture = u"x64";
 #elif defined(__aarch64__) || defined(_M_ARM64)
@@ -194,24 +199,17 @@ void create_webview2_environment(const Webview2Runtime& runtime, const std::file
   if (runtime.kind != Webview2RuntimeKind::loader) {
     if (auto imposed = webview2_user_data_folder_override(this_machine())) folder = wide_of(*imposed);
   }
-  auto attempts = std::make_shared<int>(0);
+  // Tried once: a failure goes back to the caller, who tries again with a
+  // new environment of a runtime searched for again.
   auto shared_done = std::make_shared<EnvironmentCreated>(std::move(done));
-  auto handler = std::make_shared<ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>>();
-  *handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [runtime, folder, attempts, shared_done, handler](HRESULT hr, ICoreWebView2Environment* created) -> HRESULT {
+  auto first = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+      [shared_done](HRESULT hr, ICoreWebView2Environment* created) -> HRESULT {
         ComPtr<ICoreWebView2Environment> environment;
         if (SUCCEEDED(hr) && created) environment = ComPtr<ICoreWebView2Environment>::share(created).as<ICoreWebView2Environment>();
-        if (!environment && ++*attempts < 2) {
-          start_creation(runtime, folder, *handler);
-          return S_OK;
-        }
         EnvironmentCreated finish = std::move(*shared_done);
-        // The handler held itself for a second attempt; no longer.
-        ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> self = std::move(*handler);
         if (finish) finish(environment ? S_OK : (FAILED(hr) ? hr : E_NOINTERFACE), environment);
         return S_OK;
       });
-  ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> first = *handler;
   start_creation(runtime, folder, first);
 }
 

@@ -46,6 +46,16 @@ class Attempts : public std::enable_shared_from_this<Attempts> {
   void attempt() {
     if (finished_) return;
     stage_ = "environment";
+    if (++attempts_ > 1) {
+      // An update may have removed the version found before.
+      std::optional<Webview2Runtime> found = find_webview2_runtime_here();
+      if (!found) {
+        show_missing_webview2_runtime_dialog();
+        finish(Error{webview2_runtime_gone});
+        return;
+      }
+      runtime_ = *found;
+    }
     auto self = shared_from_this();
     create_webview2_environment(runtime_, data_folder_, [self](HRESULT hr, ComPtr<ICoreWebView2Environment> environment) {
       if (self->finished_) return;
@@ -72,8 +82,9 @@ class Attempts : public std::enable_shared_from_this<Attempts> {
 
   void failed(HRESULT hr) {
     environment_.reset();
-    const bool transient = is_transient_webview2_failure(static_cast<std::uint32_t>(hr));
-    if (std::optional<Clock::time_point> next = retry_.after_failure(transient, Clock::now())) {
+    // A window that went has no use for another try.
+    const bool retryable = webview2_failure_is_retryable(static_cast<std::uint32_t>(hr)) && ::IsWindow(window_);
+    if (std::optional<Clock::time_point> next = retry_.after_failure(retryable, Clock::now())) {
       std::fprintf(stderr, "cadre: the WebView2 %s could not be created (HRESULT %s); trying again\n",
                    stage_.c_str(), hresult_text(hr).c_str());
       auto self = shared_from_this();
@@ -99,6 +110,7 @@ class Attempts : public std::enable_shared_from_this<Attempts> {
   std::string stage_ = "environment";
   ComPtr<ICoreWebView2Environment> environment_;
   bool finished_ = false;
+  int attempts_ = 0;
 };
 
 }  // namespace

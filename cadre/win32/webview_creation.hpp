@@ -1,8 +1,10 @@
 #pragma once
 // Creating a WebView2 environment and its controller in a window, trying
-// again after a pause when the runtime reports a failure known to pass
-// (cadre/creation_retry.hpp), and giving up when the whole creation takes
-// longer than its bound, also when the runtime never answers.
+// again after a pause on any failure the runtime's reference calls worth
+// it (cadre/creation_retry.hpp), each time with a new environment of the
+// runtime found by a new search, and giving up when the attempts are used up
+// or the whole creation takes longer than its bound, also when the runtime
+// never answers.
 #include <windows.h>
 
 #include <filesystem>
@@ -22,7 +24,11 @@ struct CreatedWebview {
 
 using WebviewCreated = std::function<void(Result<CreatedWebview>)>;
 
-// Starts creating; `done` is called once, from this thread's message loop,
+// The error when a new search finds no runtime any more; the user has been
+// shown the missing-runtime dialog already.
+inline constexpr const char* webview2_runtime_gone = "the WebView2 Runtime is no longer installed";
+
+// Starts creating with `runtime` (found just now); `done` is called once, from this thread's message loop,
 // with both objects or an error that names the stage and the runtime's
 // HRESULT (or the bound that ran out). A controller that comes after that
 // is closed unseen.

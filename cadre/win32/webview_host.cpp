@@ -1,640 +1,32 @@
-// The WebView2 web view of a window: creation, the embedded files, the
-// navigation, new-window and download hooks, and what happens when one of
-// the runtime's processes fails.
+// The WebView2 web view of a window, its lifecycle: creation, its settings,
+// re-creation when the runtime's browser process has gone, and its end.
+// What its notifications do is in webview_events.cpp.
 #include "webview_host.hpp"
 
 #include <windows.h>
-#include <shlwapi.h>
 
-#include <cstdio>
-#include <deque>
-#include <functional>
-#include <map>
 #include <utility>
 
-#include "bridge_window.hpp"
-#include "busy_page.hpp"
-#include "cadre/bridge/scripts.hpp"
-#include "cadre/creation_retry.hpp"
 #include "cadre/fatal.hpp"
 #include "cadre/paths.hpp"
-#include "cadre/recovery.hpp"
-#include "cadre/serve.hpp"
-#include "cadre/stopped_page.hpp"
-#include "com.hpp"
 #include "dpi.hpp"
-#include "fullscreen.hpp"
-#include "download_notifier.hpp"
-#include "handles.hpp"
+#include "failure_box.hpp"
 #include "timer.hpp"
-#include "page_close.hpp"
-#include "webview2.hpp"
 #include "webview2_start.hpp"
-#include "webview_setup.hpp"
 #include "webview_creation.hpp"
+#include "webview_host_state.hpp"
+#include "webview_setup.hpp"
 #include "wide.hpp"
 
 namespace cadre::win32 {
-
-struct WebviewHost::State {
-  App::Impl* app = nullptr;
-  HWND window = nullptr;
-  std::string first_page;  // the full address
-  NavigationHook navigation;
-  NewWindowHook new_window;
-  DownloadHook download;
-  ComPtr<ICoreWebView2Environment> environment;
-  ComPtr<ICoreWebView2Controller> controller;
-  ComPtr<ICoreWebView2> webview;
-  std::vector<std::function<void(ICoreWebView2*)>> unsubscribe;
-  // Downloads under way, each with its state handler's token, its address
-  // and the destination it was given.
-  struct Download {
-    ComPtr<ICoreWebView2DownloadOperation> operation;
-    EventRegistrationToken token{};
-    Url url;
-    std::filesystem::path destination;
-  };
-  std::map<ICoreWebView2DownloadOperation*, Download> downloads;
-  // New-window answers, given after the notification has returned.
-  std::deque<std::function<void(bool closing)>> queued;
-  RenderRecovery recovery;
-  // The user's close, and a page that has stopped answering.
-  std::unique_ptr<PageClose> closing;
-  std::unique_ptr<BusyPage> busy;
-  // The page's `beforeunload` question while the user answers it.
-  ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> held_dialog;
-  ComPtr<ICoreWebView2Deferral> held_deferral;
-  // The page bridge; the endpoint goes first.
-  std::unique_ptr<Win32BridgeWindow> bridge_window;
-  std::unique_ptr<bridge::Endpoint> endpoint;
-  // A page's element in fullscreen takes the whole monitor.
-  FullscreenFrame fullscreen;
-  bool hidden_while_minimised = false;
-  bool closed = false;
-  // What it takes to create the web view again when the runtime's browser
-  // process has gone.
-  std::weak_ptr<State> self;
-  WindowBuilder::Options options;
-  Webview2Runtime runtime;
-  std::filesystem::path data_folder;
-  RecreationLimit recreations;
-  std::string stopped_page;  // the document shown when recovery stops
-  bool stopped_page_shown = false;
-  std::unique_ptr<DownloadNotifier> notifier;  // none unless the builder asked for notices
-};
-
 namespace {
 
 using State = WebviewHost::State;
-
-std::string hresult_text(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
-}
-
-// A string the runtime hands out, as UTF-8; nothing when the call fails or
-// the text holds an unpaired surrogate.
-template <class Getter>
-std::optional<std::string> runtime_string(Getter&& get) {
-  PWSTR raw = nullptr;
-  HRESULT hr = get(&raw);
-  CoTaskString owned(raw);
-  if (FAILED(hr) || !owned) return std::nullopt;
-  return utf16_to_utf8(to_u16(owned.get()));
-}
-
-// The address handed to the download hook; one that does not parse is kept
-// as its text so the hook still decides the destination.
-Url download_url(const std::optional<std::string>& text) {
-  if (text) {
-    if (std::optional<Url> url = parse_url(*text)) return *url;
-    return Url{"", *text, std::nullopt};
-  }
-  return Url{};
-}
-
-template <class Handler, class Function>
-ComPtr<Handler> handler(const std::shared_ptr<State>& state, Function function) {
-  std::weak_ptr<State> weak = state;
-  return make_callback<Handler>([weak, function](auto sender, auto args) -> HRESULT {
-    std::shared_ptr<State> alive = weak.lock();
-    if (!alive || alive->closed) return S_OK;
-    function(*alive, sender, args);
-    return S_OK;
-  });
-}
-
-template <class Handler, class Add, class Remove>
-void subscribe(State& state, ComPtr<Handler> handler, Add add, Remove remove) {
-  EventRegistrationToken token{};
-  if (SUCCEEDED(add(handler.get(), &token))) {
-    state.unsubscribe.emplace_back([remove, token](ICoreWebView2*) { remove(token); });
-  }
-}
-
-// --- embedded files ---------------------------------------------------------
-
-std::string stopped_page_address() { return std::string(embedded_origin) + std::string(stopped_page_path); }
-
-Response stopped_page_response(const State& state) {
-  Response response;
-  response.body.assign(state.stopped_page.begin(), state.stopped_page.end());
-  response.content_type = "text/html; charset=utf-8";
-  response.headers.emplace_back("Cache-Control", "no-store");
-  return response;
-}
-
-void serve(State& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
-  ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put())) || !request) return;
-  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return request->get_Uri(out); });
-  Response response;
-  if (uri == stopped_page_address()) {
-    response = stopped_page_response(state);
-  } else {
-    response = serve_embedded(state.app->context.assets, uri.value_or(""), embedded_origin);
-    add_preconnect_links(response, state.app->context.preconnect_origins);
-  }
-  ComPtr<IStream> body = ComPtr<IStream>::adopt(
-      ::SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
-  std::optional<std::wstring> headers = to_wide(header_block(response));
-  ComPtr<ICoreWebView2WebResourceResponse> answer;
-  if (!body || !headers ||
-      FAILED(state.environment->CreateWebResourceResponse(body.get(), response.status,
-                                                          response.status == 200 ? L"OK" : L"", headers->c_str(),
-                                                          answer.put()))) {
-    return;
-  }
-  args->put_Response(answer.get());
-}
-
-// --- navigation and new windows --------------------------------------------
-
-// The runtime has no way to ask a page before closing it: a navigation
-// does, running `beforeunload` first (its question comes through
-// ScriptDialogOpening while the runtime's own dialogs are off), and starts
-// only once the page lets itself be left.
-constexpr wchar_t close_probe_address[] = L"about:blank";
-
-void navigation_starting(State& state, ICoreWebView2NavigationStartingEventArgs* args) {
-  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
-  if (state.closing && state.closing->asking_page() && uri && to_wide(*uri) == close_probe_address) {
-    // The page lets itself be left; it stays on screen until the window goes.
-    args->put_Cancel(TRUE);
-    state.closing->page_allowed();
-    return;
-  }
-  // The stopped page's button goes to the first page: a fresh start, with
-  // every reload available again; any other way out of it is not.
-  if (state.stopped_page_shown && uri && *uri != stopped_page_address()) {
-    state.stopped_page_shown = false;
-    if (*uri == state.first_page) state.recovery.restart();
-  }
-  if (!state.navigation) return;
-  // An address that does not parse goes on without the hook.
-  std::optional<Url> url = uri ? parse_url(*uri) : std::nullopt;
-  if (url && !state.navigation(*url)) args->put_Cancel(TRUE);
-}
-
-NewWindowFeatures features_of(ICoreWebView2NewWindowRequestedEventArgs* args) {
-  NewWindowFeatures features;
-  ComPtr<ICoreWebView2WindowFeatures> requested;
-  if (FAILED(args->get_WindowFeatures(requested.put())) || !requested) return features;
-  BOOL has = FALSE;
-  UINT32 a = 0, b = 0;
-  if (SUCCEEDED(requested->get_HasSize(&has)) && has && SUCCEEDED(requested->get_Width(&a)) &&
-      SUCCEEDED(requested->get_Height(&b))) {
-    features.size = LogicalSize{static_cast<double>(a), static_cast<double>(b)};
-  }
-  if (SUCCEEDED(requested->get_HasPosition(&has)) && has && SUCCEEDED(requested->get_Left(&a)) &&
-      SUCCEEDED(requested->get_Top(&b))) {
-    features.position = LogicalPosition{static_cast<double>(a), static_cast<double>(b)};
-  }
-  return features;
-}
-
-// The hook runs after the notification has returned, while the request
-// waits on a deferral; deny marks it handled with no window given.
-void new_window_requested(State& state, ICoreWebView2NewWindowRequestedEventArgs* raw_args) {
-  auto args = ComPtr<ICoreWebView2NewWindowRequestedEventArgs>::share(raw_args);
-  std::optional<std::string> uri = runtime_string([&](PWSTR* out) { return args->get_Uri(out); });
-  NewWindowFeatures features = features_of(args.get());
-  ComPtr<ICoreWebView2Deferral> deferral;
-  args->GetDeferral(deferral.put());
-  NewWindowHook hook = state.new_window;
-  state.queued.emplace_back([args, deferral, uri, features, hook](bool closing) {
-    std::optional<Url> url = uri ? parse_url(*uri) : std::nullopt;
-    // Without a hook, for an address that does not parse, or when the
-    // window is going, no window opens.
-    if (closing || !hook || !url || hook(*url, features) == NewWindowResponse::deny) args->put_Handled(TRUE);
-    if (deferral) deferral->Complete();
-  });
-  ::PostMessageW(state.window, webview_work_message, 0, 0);
-}
-
-// --- downloads ---------------------------------------------------------------
-
-void download_state_changed(State& state, ICoreWebView2DownloadOperation* operation) {
-  COREWEBVIEW2_DOWNLOAD_STATE now = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
-  if (FAILED(operation->get_State(&now)) || now == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) return;
-  auto found = state.downloads.find(operation);
-  if (found == state.downloads.end()) return;
-  // Moved out first: unregistering may release the handler running now.
-  State::Download download = std::move(found->second);
-  state.downloads.erase(found);
-  download.operation->remove_StateChanged(download.token);
-
-  // Failed or not, the end names the destination it was given, so that the
-  // hook releases that name and no other.
-  DownloadEvent event =
-      DownloadFinished{std::move(download.url), std::move(download.destination), now == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED};
-  Webview webview(state.window);
-  state.download(webview, event);
-  if (state.notifier) {
-    const auto& ended = std::get<DownloadFinished>(event);
-    std::filesystem::path target = ended.path.value_or(std::filesystem::path());
-    std::string name = utf16_to_utf8(to_u16(target.filename().wstring())).value_or("");
-    std::optional<std::filesystem::path> written;
-    if (ended.success && !target.empty()) written = target;
-    state.notifier->ended(ended.success, std::move(name), std::move(written));
-  }
-  if (state.closing && state.downloads.empty()) state.closing->download_ended();
-}
-
-void download_starting(const std::shared_ptr<State>& shared, ICoreWebView2DownloadStartingEventArgs* args) {
-  State& state = *shared;
-  ComPtr<ICoreWebView2DownloadOperation> operation;
-  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) return;
-  Url url = download_url(runtime_string([&](PWSTR* out) { return operation->get_Uri(out); }));
-  PWSTR raw = nullptr;
-  HRESULT hr = args->get_ResultFilePath(&raw);
-  CoTaskString proposed(raw);
-  std::filesystem::path proposal = SUCCEEDED(hr) && proposed ? std::filesystem::path(proposed.get()) : std::filesystem::path();
-
-  DownloadEvent event = DownloadRequested{url, proposal};
-  Webview webview(state.window);
-  // The runtime's own download interface never shows, refused or not.
-  args->put_Handled(TRUE);
-  if (!state.download(webview, event)) {
-    // Refused: it never started, so the hook hears no end of it either.
-    args->put_Cancel(TRUE);
-    return;
-  }
-  std::filesystem::path destination = std::get<DownloadRequested>(event).destination;
-  if (!destination.is_absolute()) destination = proposal.parent_path() / destination;
-  // The runtime overwrites a file at this path: the hook's choice of a free
-  // name is what keeps the user's files.
-  if (FAILED(args->put_ResultFilePath(destination.wstring().c_str()))) {
-    // Refused by the runtime: it must not go to a path of the runtime's
-    // choosing, and the hook frees the name it had claimed.
-    args->put_Cancel(TRUE);
-    DownloadEvent refused = DownloadFinished{url, destination, false};
-    state.download(webview, refused);
-    return;
-  }
-
-  std::weak_ptr<State> weak = shared;
-  auto changed = make_callback<ICoreWebView2StateChangedEventHandler>(
-      [weak](ICoreWebView2DownloadOperation* sender, IUnknown*) -> HRESULT {
-        if (std::shared_ptr<State> alive = weak.lock(); alive && sender) download_state_changed(*alive, sender);
-        return S_OK;
-      });
-  EventRegistrationToken token{};
-  if (SUCCEEDED(operation->add_StateChanged(changed.get(), &token))) {
-    ICoreWebView2DownloadOperation* key = operation.get();
-    state.downloads[key] = {operation, token, url, destination};
-  }
-}
-
-// --- the page bridge -----------------------------------------------------------
-//
-// The runtime has no script world of the shell's own: the relay lives in the
-// page, top-level documents only (the script is added to frames too and
-// returns there at once). What makes a call local is not the relay but the
-// sender's address the runtime reports with the message (a page cannot
-// forge it) together with the view's address when the message is handled.
-// Messages from frames are not raised on the web view at all.
-
-// Messages over the limit are answered here, before they are copied to the
-// shell.
-constexpr const char* relay_script = R"JS((() => {
-  const webview = window.chrome.webview;
-  const post = webview.postMessage.bind(webview);
-  const limit = @LIMIT@;
-  const stringify = JSON.stringify;
-  const Custom = CustomEvent;
-  const dispatch = window.dispatchEvent.bind(window);
-  const answer = (text) => dispatch(new Custom("__cadre_reply", {detail: text}));
-  webview.addEventListener("message", (event) => { if (typeof event.data === "string") answer(event.data); });
-  window.addEventListener("__cadre_call", (event) => {
-    const text = event.detail;
-    if (typeof text !== "string") return;
-    const cut = text.indexOf("\n");
-    const id = Number(text.slice(0, cut));
-    if (cut < 1 || !Number.isSafeInteger(id)) return;
-    if (text.length - cut - 1 > limit) {
-      answer(stringify({id, ok: false, error: "the message is too large (more than " + limit + " characters)"}));
-      return;
-    }
-    post(text);
-  });
-})();)JS";
-
-std::string page_script() {
-  std::string relay = relay_script;
-  relay.replace(relay.find("@LIMIT@"), 7, std::to_string(bridge::max_message_size));
-  return "if (window === window.top && window.chrome && window.chrome.webview) {\n" +
-         std::string(bridge::entry_point_script) + "\n" + relay + "\n}\n";
-}
-
-std::string view_address(State& state) {
-  return runtime_string([&](PWSTR* out) { return state.webview->get_Source(out); }).value_or("");
-}
-
-void web_message_received(State& state, ICoreWebView2WebMessageReceivedEventArgs* args) {
-  if (!state.endpoint) return;
-  // Anything but text is not the bridge's.
-  std::optional<std::string> text = runtime_string([&](PWSTR* out) { return args->TryGetWebMessageAsString(out); });
-  if (!text) return;
-  const std::string sender = runtime_string([&](PWSTR* out) { return args->get_Source(out); }).value_or("");
-  const std::string answer = state.endpoint->receive(*text, sender, view_address(state));
-  // The answer goes to the document that asked, or nowhere: a page the view
-  // has moved on to meanwhile does not get it.
-  if (state.closed || !state.webview || view_address(state) != sender) return;
-  if (std::optional<std::wstring> wide = to_wide(answer)) state.webview->PostWebMessageAsString(wide->c_str());
-}
-
-Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::string& label) {
-  State& state = *shared;
-  std::weak_ptr<State> weak = shared;
-  state.bridge_window = std::make_unique<Win32BridgeWindow>(
-      state.window,
-      [weak](std::string_view text) {
-        std::shared_ptr<State> alive = weak.lock();
-        if (!alive || alive->closed || !alive->webview) return;
-        if (std::optional<std::wstring> wide = to_wide(text)) alive->webview->PostWebMessageAsString(wide->c_str());
-      },
-      [weak] {
-        if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed && alive->webview) {
-          alive->webview->OpenDevToolsWindow();
-        }
-      });
-  state.endpoint = std::make_unique<bridge::Endpoint>(state.app->hub, bridge::Labels{label, label}, *state.bridge_window);
-
-  const std::wstring script = *to_wide(page_script());
-  auto added = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-      [](HRESULT, LPCWSTR) -> HRESULT { return S_OK; });
-  HRESULT hr = state.webview->AddScriptToExecuteOnDocumentCreated(script.c_str(), added.get());
-  if (FAILED(hr)) return Error{"the page bridge could not be installed (HRESULT " + hresult_text(hr) + ")"};
-
-  ComPtr<ICoreWebView2> keep = state.webview;
-  subscribe(state,
-            handler<ICoreWebView2WebMessageReceivedEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* a) {
-                  web_message_received(s, a);
-                }),
-            [keep](auto* h, auto* t) { return keep->add_WebMessageReceived(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_WebMessageReceived(t); });
-  subscribe(state,
-            handler<ICoreWebView2ContentLoadingEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                  if (s.endpoint) s.endpoint->document_changed();
-                }),
-            [keep](auto* h, auto* t) { return keep->add_ContentLoading(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_ContentLoading(t); });
-  return {};
-}
-
-// --- failures of the runtime's processes -------------------------------------
-
-void recreate_webview(const std::shared_ptr<State>& shared);
-
-void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
-  COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
-  if (FAILED(args->get_ProcessFailedKind(&kind))) return;
-  switch (kind) {
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-      // Every web view of the environment is gone with it: the runtime's
-      // documentation asks the host to create them again. When that keeps
-      // happening, something is wrong that another try will not mend.
-      // It is done once this notification has returned, since it closes
-      // the controller that raised it.
-      if (state.recreations.allow(RecreationLimit::Clock::now())) {
-        run_after(std::chrono::milliseconds(0), [weak = state.self] {
-          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) recreate_webview(alive);
-        });
-        break;
-      }
-      fatal("The web view stopped", "the WebView2 browser process ended");
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-      // The runtime repeats this while the page is busy; a long computation
-      // is no crash, and its work is the user's: they are asked, after a
-      // while, before anything is reloaded.
-      if (state.busy) state.busy->stopped_answering();
-      break;
-    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-      if (state.busy) state.busy->page_gone();
-      switch (state.recovery.on_render_process_gone(RenderRecovery::Clock::now())) {
-        case RecoveryAction::reload:
-          state.webview->Reload();
-          break;
-        case RecoveryAction::show_first_page:
-          if (std::optional<std::wstring> first = to_wide(state.first_page)) state.webview->Navigate(first->c_str());
-          break;
-        case RecoveryAction::give_up:
-          state.stopped_page_shown = true;
-          if (std::optional<std::wstring> stopped = to_wide(stopped_page_address())) {
-            state.webview->Navigate(stopped->c_str());
-          }
-          break;
-      }
-      break;
-    default:
-      // Frames, the GPU and helper processes: the runtime starts them again
-      // and the page goes on.
-      break;
-  }
-}
-
-// --- closing and busy pages ---------------------------------------------------
-
-void set_default_script_dialogs(State& state, bool enabled) {
-  ComPtr<ICoreWebView2Settings> settings;
-  if (state.webview && SUCCEEDED(state.webview->get_Settings(settings.put())) && settings) {
-    settings->put_AreDefaultScriptDialogsEnabled(enabled ? TRUE : FALSE);
-  }
-}
-
-void answer_page(State& state, bool leave) {
-  if (state.held_dialog && leave) state.held_dialog->Accept();
-  if (state.held_deferral) state.held_deferral->Complete();
-  state.held_dialog.reset();
-  state.held_deferral.reset();
-  // Staying: the page's own dialogs are the runtime's again.
-  if (!leave) set_default_script_dialogs(state, true);
-}
-
-void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
-  COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
-  // Only while the page is asked are dialogs ours; any other is dismissed.
-  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD || !state.closing ||
-      !state.closing->asking_page()) {
-    return;
-  }
-  if (state.held_deferral) state.held_deferral->Complete();
-  state.held_dialog = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(args);
-  args->GetDeferral(state.held_deferral.put());
-  state.closing->page_asked_to_stay();
-}
-
-void attach_close_and_busy(const std::shared_ptr<State>& shared, const WindowBuilder::Options& options) {
-  State& state = *shared;
-  std::weak_ptr<State> weak = shared;
-  state.closing = std::make_unique<PageClose>(
-      state.window, options.questions,
-      PageClose::Actions{
-          [weak] {
-            std::shared_ptr<State> alive = weak.lock();
-            return alive && !alive->downloads.empty();
-          },
-          [weak] {
-            std::shared_ptr<State> alive = weak.lock();
-            if (!alive || alive->closed || !alive->webview) return false;
-            set_default_script_dialogs(*alive, false);
-            return SUCCEEDED(alive->webview->Navigate(close_probe_address));
-          },
-          [weak](bool leave) {
-            if (std::shared_ptr<State> alive = weak.lock()) answer_page(*alive, leave);
-          },
-          [window = state.window] { ::DestroyWindow(window); }});
-  state.busy = std::make_unique<BusyPage>(
-      state.window, options.questions.page_unresponsive,
-      BusyPage::Actions{[weak] {
-                          std::shared_ptr<State> alive = weak.lock();
-                          if (!alive || alive->closed || !alive->webview) return;
-                          auto done = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-                              [weak](HRESULT, LPCWSTR) -> HRESULT {
-                                std::shared_ptr<State> still = weak.lock();
-                                if (still && !still->closed && still->busy) still->busy->probe_answered();
-                                return S_OK;
-                              });
-                          alive->webview->ExecuteScript(L"0", done.get());
-                        },
-                        [weak] {
-                          std::shared_ptr<State> alive = weak.lock();
-                          if (alive && !alive->closed && alive->webview) alive->webview->Reload();
-                        }});
-}
-
-Result<void> attach(const std::shared_ptr<State>& shared, const std::string& address) {
-  State& state = *shared;
-  const WindowBuilder::Options& options = state.options;
-  ICoreWebView2* view = state.webview.get();
-  ComPtr<ICoreWebView2> keep = state.webview;
-
-  if (auto controller4 = state.controller.as<ICoreWebView2Controller4>(); controller4 && !options.drag_drop_handler) {
-    // Dropped files go to the page; the window takes no drop of its own.
-    controller4->put_AllowExternalDrop(TRUE);
-  }
-
-  const std::wstring filter = *to_wide(std::string(embedded_origin) + "/*");
-  HRESULT hr = view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-  if (FAILED(hr)) return Error{"the embedded files could not be served (HRESULT " + hresult_text(hr) + ")"};
-  subscribe(state,
-            handler<ICoreWebView2WebResourceRequestedEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* a) { serve(s, a); }),
-            [keep](auto* h, auto* t) { return keep->add_WebResourceRequested(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_WebResourceRequested(t); });
-  subscribe(state,
-            handler<ICoreWebView2NavigationStartingEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* a) {
-                  navigation_starting(s, a);
-                }),
-            [keep](auto* h, auto* t) { return keep->add_NavigationStarting(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_NavigationStarting(t); });
-  subscribe(state,
-            handler<ICoreWebView2NewWindowRequestedEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* a) {
-                  new_window_requested(s, a);
-                }),
-            [keep](auto* h, auto* t) { return keep->add_NewWindowRequested(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_NewWindowRequested(t); });
-  subscribe(state,
-            handler<ICoreWebView2ProcessFailedEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* a) { process_failed(s, a); }),
-            [keep](auto* h, auto* t) { return keep->add_ProcessFailed(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_ProcessFailed(t); });
-  subscribe(state,
-            handler<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
-                shared, [](State& s, ICoreWebView2* sender, IUnknown*) {
-                  BOOL contains = FALSE;
-                  if (!sender || FAILED(sender->get_ContainsFullScreenElement(&contains))) return;
-                  if (contains) {
-                    s.fullscreen.enter(s.window);
-                  } else {
-                    s.fullscreen.leave(s.window);
-                  }
-                }),
-            [keep](auto* h, auto* t) { return keep->add_ContainsFullScreenElementChanged(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_ContainsFullScreenElementChanged(t); });
-  subscribe(state,
-            handler<ICoreWebView2ScriptDialogOpeningEventHandler>(
-                shared, [](State& s, ICoreWebView2*, ICoreWebView2ScriptDialogOpeningEventArgs* a) {
-                  script_dialog_opening(s, a);
-                }),
-            [keep](auto* h, auto* t) { return keep->add_ScriptDialogOpening(h, t); },
-            [keep](EventRegistrationToken t) { keep->remove_ScriptDialogOpening(t); });
-  attach_close_and_busy(shared, options);
-  if (state.download) {
-    ComPtr<ICoreWebView2_4> view4 = state.webview.as<ICoreWebView2_4>();
-    if (!view4) return Error{"this WebView2 runtime is too old: it cannot report downloads"};
-    std::weak_ptr<State> weak = shared;
-    subscribe(state,
-              make_callback<ICoreWebView2DownloadStartingEventHandler>(
-                  [weak](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* a) -> HRESULT {
-                    if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) download_starting(alive, a);
-                    return S_OK;
-                  }),
-              [view4](auto* h, auto* t) { return view4->add_DownloadStarting(h, t); },
-              [view4](EventRegistrationToken t) { view4->remove_DownloadStarting(t); });
-  }
-
-  if (Result<void> bridged = attach_bridge(shared, options.label); !bridged) return bridged;
-
-  std::optional<std::wstring> first = to_wide(address);
-  if (!first) return Error{"the first page's address is not valid UTF-8"};
-  hr = view->Navigate(first->c_str());
-  if (FAILED(hr)) return Error{"the first page could not be opened (HRESULT " + hresult_text(hr) + ")"};
-  return {};
-}
 
 void fit(State& state) {
   RECT client{};
   ::GetClientRect(state.window, &client);
   state.controller->put_Bounds(client);
-}
-
-// Ends the downloads still running, as failed: the runtime is told to
-// cancel each (left running, its partial file stays behind when the browser
-// process ends) and the hook frees each one's name, which removes its
-// placeholder.
-void end_running_downloads(State& state, bool notify) {
-  auto running = std::move(state.downloads);
-  state.downloads.clear();
-  for (auto& [key, download] : running) {
-    // Unregistered first: the runtime may report the cancellation at once.
-    download.operation->remove_StateChanged(download.token);
-    download.operation->Cancel();
-    if (!state.download) continue;
-    std::string name = utf16_to_utf8(to_u16(download.destination.filename().wstring())).value_or("");
-    // Failed, by its own destination: the hook frees that name only.
-    DownloadEvent event = DownloadFinished{std::move(download.url), std::move(download.destination), false};
-    Webview webview(state.window);
-    state.download(webview, event);
-    if (notify && state.notifier) state.notifier->ended(false, std::move(name), std::nullopt);
-  }
 }
 
 // Lets go of a web view whose browser process has gone: its handlers, the
@@ -651,6 +43,7 @@ void detach(State& state) {
   for (auto& remove : state.unsubscribe) remove(state.webview.get());
   state.unsubscribe.clear();
   // A close or a busy-page question under way concerned the page that went.
+  state.leave_question.reset();
   state.held_dialog.reset();
   state.held_deferral.reset();
   state.busy.reset();
@@ -665,26 +58,37 @@ void detach(State& state) {
 
 // The environment, the controller and everything attached to them again,
 // on the page that was shown.
-void recreate_webview(const std::shared_ptr<State>& shared) {
+void recreate(const std::shared_ptr<State>& shared) {
   State& state = *shared;
-  std::string address = state.webview ? view_address(state) : std::string();
-  if (address.empty() || address == "about:blank") address = state.first_page;
+  // Never asked of the view: it is Closed with its browser process.
+  std::string address = state.shown_address;
+  if (address.empty() || address == "about:blank" || address == stopped_page_address()) address = state.first_page;
   std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
   detach(state);
   std::weak_ptr<State> weak = shared;
+  // The runtime may have been updated meanwhile, its old version removed.
+  std::optional<Webview2Runtime> found = find_webview2_runtime_here();
+  if (!found) {
+    show_missing_webview2_runtime_dialog();
+    web_view_lost(state, webview2_runtime_gone);
+  }
+  state.runtime = *found;
   create_webview(state.runtime, state.data_folder, state.window, [weak, address](Result<CreatedWebview> created) {
     std::shared_ptr<State> alive = weak.lock();
     if (!alive || alive->closed) {
       if (created) created.value().controller->Close();
       return;
     }
-    if (!created) fatal("The web view stopped", "the WebView2 browser process ended, and " + created.error().message);
+    if (!created) {
+      if (created.error().message == webview2_runtime_gone) web_view_lost(*alive, webview2_runtime_gone);
+      web_view_lost(*alive, "the WebView2 browser process ended, and " + created.error().message);
+    }
     alive->environment = created.value().environment;
     alive->controller = created.value().controller;
     HRESULT hr = alive->controller->get_CoreWebView2(alive->webview.put());
     if (FAILED(hr) || !alive->webview) {
-      fatal("The web view stopped", "the WebView2 web view could not be created again (HRESULT " +
-                                        hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
+      web_view_lost(*alive, "the WebView2 web view could not be created again (HRESULT " +
+                                hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")");
     }
     // The new view gets the window's settings; no element of it is fullscreen.
     apply_webview_settings(alive->controller.get(), alive->webview.get(), alive->options,
@@ -695,13 +99,25 @@ void recreate_webview(const std::shared_ptr<State>& shared) {
     if (::GetForegroundWindow() == alive->window) {
       alive->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
-    if (Result<void> attached = attach(alive, address); !attached) {
-      fatal("The web view stopped", attached.error().message);
+    if (Result<void> attached = attach_webview(alive, address); !attached) {
+      web_view_lost(*alive, attached.error().message);
     }
   });
 }
 
 }  // namespace
+
+// The web view is gone for good: the user is told why (unless the
+// missing-runtime dialog has said it already), then the program ends.
+[[noreturn]] void web_view_lost(const State& state, const std::string& cause) {
+  if (cause != webview2_runtime_gone) {
+    show_failure_box(state.window, state.options.questions.failure_title, state.options.questions.web_view_failed,
+                     cause);
+  }
+  fatal("The web view stopped", cause);
+}
+
+void recreate_webview(const std::shared_ptr<State>& shared) { recreate(shared); }
 
 WebviewHost::WebviewHost(std::shared_ptr<State> state) : state_(std::move(state)) {}
 WebviewHost::~WebviewHost() { close(); }
@@ -729,7 +145,13 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  if (!**outcome) return (*outcome)->error();
+  if (!**outcome) {
+    const std::string cause = (*outcome)->error().message;
+    if (cause != webview2_runtime_gone) {
+      show_failure_box(window, options.questions.failure_title, options.questions.web_view_failed, cause);
+    }
+    return (*outcome)->error();
+  }
   CreatedWebview created = std::move(**outcome).value();
 
   auto state = std::make_shared<State>();
@@ -750,7 +172,9 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   HRESULT hr = state->controller->get_CoreWebView2(state->webview.put());
   if (FAILED(hr) || !state->webview) {
     state->controller->Close();
-    return Error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
+    Error error{"the WebView2 web view could not be created (HRESULT " + hresult_text(FAILED(hr) ? hr : E_NOINTERFACE) + ")"};
+    show_failure_box(window, options.questions.failure_title, options.questions.web_view_failed, error.message);
+    return error;
   }
   if (std::optional<std::string> missing = missing_webview2_interface(state->controller.get(), state->webview.get(), options)) {
     state->controller->Close();
@@ -762,7 +186,7 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
-  if (Result<void> attached = attach(state, state->first_page); !attached) return attached.error();
+  if (Result<void> attached = attach_webview(state, state->first_page); !attached) return attached.error();
   return host;
 }
 

@@ -50,6 +50,10 @@ void apply_webview_settings(ICoreWebView2Controller* controller, ICoreWebView2* 
   ComPtr<ICoreWebView2Settings> settings;
   if (FAILED(view->get_Settings(settings.put())) || !settings) return;
   settings->put_AreDevToolsEnabled(options.devtools ? TRUE : FALSE);
+  // Every script dialog goes through ScriptDialogOpening, in the window's
+  // language. Set before the first navigation: the runtime applies it only
+  // from the next document on.
+  settings->put_AreDefaultScriptDialogsEnabled(FALSE);
   if (options.user_agent_suffix.empty()) return;
   auto settings2 = settings.as<ICoreWebView2Settings2>();
   if (!settings2) return;

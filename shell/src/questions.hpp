@@ -17,6 +17,10 @@ inline cadre::WindowQuestions window_questions() {
   questions.download_running = {"Un t\xC3\xA9l\xC3\xA9" "chargement est en cours\xE2\x80\xA6", "Attendre", "Quitter"};
   questions.page_unresponsive = {"La page ne r\xC3\xA9pond pas.", "Attendre", "Recharger"};
   questions.session_end_blocked = "Des modifications ou un t\xC3\xA9l\xC3\xA9" "chargement en cours seraient perdus.";
+  questions.web_view_failed =
+      "Ourdin ne peut pas afficher sa fen\xC3\xAAtre : le composant WebView2 de Windows ne r\xC3\xA9pond pas. "
+      "Red\xC3\xA9marrez l'ordinateur, puis relancez Ourdin.";
+  questions.failure_title = "Erreur";
   return questions;
 }
 

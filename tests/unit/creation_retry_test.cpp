@@ -11,19 +11,41 @@ using cadre::RecreationLimit;
 using namespace std::chrono_literals;
 using Clock = CreationRetry::Clock;
 
-TEST(CreationRetry, KnowsTheTransientFailures) {
-  for (std::uint32_t transient : {0x8007139Fu, 0x800700AAu, 0x800705B4u}) {
-    EXPECT_TRUE(cadre::is_transient_webview2_failure(transient)) << std::hex << transient;
+TEST(CreationRetry, RetriesEveryFailureButInvalidState) {
+  struct Case {
+    std::uint32_t hresult;
+    bool retryable;
+  };
+  for (const Case& c : std::vector<Case>{{0x8007139Fu, false},  // ERROR_INVALID_STATE: the folder's options differ
+                                         {0x80070005u, true},   // access denied
+                                         {0x80070002u, true},   // a file of the runtime's version has gone
+                                         {0x800700AAu, true},   // busy
+                                         {0x800705B4u, true},   // timeout
+                                         {0x80004005u, true},   // E_FAIL
+                                         {0x80004004u, true},   // E_ABORT
+                                         {0u, false},           // no failure at all
+                                         {1u, false}}) {        // S_FALSE neither
+    EXPECT_EQ(cadre::webview2_failure_is_retryable(c.hresult), c.retryable) << std::hex << c.hresult;
   }
-  // Access denied, a missing file, a generic failure, an abort: final.
-  for (std::uint32_t final_failure : {0x80070005u, 0x80070002u, 0x80004005u, 0x80004004u, 0u}) {
-    EXPECT_FALSE(cadre::is_transient_webview2_failure(final_failure)) << std::hex << final_failure;
+}
+
+TEST(CreationRetry, TheAttemptsAreCounted) {
+  const Clock::time_point start{};
+  CreationRetry retry(start, {30s, 100ms, 100ms, 3});
+  Clock::time_point now = start;
+  int retries = 0;
+  while (std::optional<Clock::time_point> next = retry.after_failure(true, now)) {
+    ++retries;
+    now = *next;
   }
+  // Three attempts in all: the first and two more.
+  EXPECT_EQ(retries, 2);
+  EXPECT_EQ(now, start + 200ms);
 }
 
 TEST(CreationRetry, PausesGrowUpToTheLongestAndStopAtTheDeadline) {
   const Clock::time_point start{};
-  CreationRetry retry(start, {30s, 250ms, 4s});
+  CreationRetry retry(start, {30s, 250ms, 4s, 100});
   EXPECT_EQ(retry.deadline(), start + 30s);
   // Each attempt fails at once when it starts.
   std::vector<Clock::duration> pauses;
@@ -46,7 +68,7 @@ TEST(CreationRetry, AFinalFailureOrASlowAttemptEndsTheRetries) {
   EXPECT_EQ(final_failure.after_failure(false, start + 1s), std::nullopt);
 
   // An attempt that failed only after 29.9 s leaves no room for another.
-  CreationRetry slow(start, {30s, 250ms, 4s});
+  CreationRetry slow(start, {30s, 250ms, 4s, 100});
   EXPECT_EQ(slow.after_failure(true, start + 1s), start + 1250ms);
   EXPECT_EQ(slow.after_failure(true, start + 29900ms), std::nullopt);
 }

@@ -122,6 +122,34 @@ TEST(Webview2Search, ChannelOverridesReorderAndRestrict) {
   EXPECT_EQ(found_library(machine), machine_stable + u"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
 }
 
+TEST(Webview2Search, PolicyNamedByAppUserModelIdThenFileNameThenEveryApp) {
+  FakeMachine machine;
+  const std::u16string stable_library = machine.install(RegistryRoot::machine, stable, machine_stable);
+  const std::u16string beta_library = machine.install(RegistryRoot::user, beta, u"C:\\Beta\\147.0.1.0");
+  const std::u16string canary_library = machine.install(RegistryRoot::user, canary, u"C:\\Canary\\148.0.1.0");
+  struct Case {
+    const char16_t* aumid;
+    std::vector<std::pair<std::u16string, std::u16string>> policies;  // app id, channels
+    std::u16string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"", {{u"*", u"1"}}, beta_library},
+           {u"", {{u"*", u"1"}, {u"demo.exe", u"3"}}, canary_library},
+           {u"Editeur.Demo", {{u"*", u"1"}, {u"demo.exe", u"3"}, {u"Editeur.Demo", u"0"}}, stable_library},
+           {u"Editeur.Demo", {{u"*", u"1"}, {u"Editeur.Demo", u"3"}}, canary_library},
+           // Another program's id does not count.
+           {u"Editeur.Demo", {{u"Autre.Programme", u"3"}, {u"*", u"1"}}, beta_library},
+       }) {
+    FakeMachine copy = machine;
+    for (const auto& [app, channels] : c.policies) copy.policy(RegistryRoot::user, u"ReleaseChannels", app, channels);
+    cadre::Webview2System system = copy.system();
+    system.app_user_model_id = c.aumid;
+    auto runtime = cadre::find_webview2_runtime(system);
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(runtime->library, c.expected) << std::string(c.policies.size(), '+');
+  }
+}
+
 TEST(Webview2Search, DocumentedVersionValueWithTheKnownLayout) {
   FakeMachine machine;
   machine.registry[{RegistryRoot::user, true, std::u16string(u"Software\\Microsoft\\EdgeUpdate\\Clients\\") + stable,
@@ -134,15 +162,16 @@ TEST(Webview2Search, DocumentedVersionValueWithTheKnownLayout) {
 
 TEST(Webview2Search, TooOldOrUnreadableVersionsAreSkipped) {
   FakeMachine machine;
-  // Older than the interfaces the program needs (downloads came in 92.0.902.49).
-  machine.install(RegistryRoot::machine, stable, u"C:\\Old\\91.0.864.71");
+  // Older than the first stable 115 release (a host's "stay" answer to
+  // `beforeunload` is honoured from 115.0.1830 on).
+  machine.install(RegistryRoot::machine, stable, u"C:\\Old\\114.0.1823.82");
   machine.install(RegistryRoot::user, stable, u"C:\\Odd\\latest");
   EXPECT_FALSE(cadre::find_webview2_runtime(machine.system()));
 
   for (auto [version, supported] : std::initializer_list<std::pair<const char16_t*, bool>>{
-           {u"92.0.902.49", true}, {u"146.0.3856.49", true}, {u"100.0.0.0", true}, {u"92.0.902.48", false},
-           {u"92.0.1.1000", false}, {u"86.0.616.0", false}, {u"1.2.3", false}, {u"1.2.3.4.5", false},
-           {u"92..902.49", false}, {u"", false}, {u"99999999999999999999.0.0.0", false}}) {
+           {u"115.0.1901.183", true}, {u"146.0.3856.49", true}, {u"116.0.0.0", true}, {u"115.0.1901.182", false},
+           {u"115.0.1823.1000", false}, {u"114.0.9999.9999", false}, {u"92.0.902.49", false}, {u"1.2.3", false},
+           {u"1.2.3.4.5", false}, {u"115..1901.183", false}, {u"", false}, {u"99999999999999999999.0.0.0", false}}) {
     EXPECT_EQ(cadre::webview2_version_supported(version), supported)
         << std::string(std::u16string_view(version).begin(), std::u16string_view(version).end());
   }

@@ -137,11 +137,13 @@ class Runtime:
 
 
 class Run:
-    def __init__(self, status, stderr, events, opened):
+    def __init__(self, status, stderr, events, opened, boxes=0):
         self.status = status
         self.stderr = stderr
         self.events = events
         self.opened = opened
+        # How many windows titled as `run_program`'s `dismiss` were closed.
+        self.boxes = boxes
 
     def all(self, kind, **fields):
         return [e for e in self.events if e["event"] == kind and all(e.get(k) == v for k, v in fields.items())]
@@ -173,9 +175,46 @@ def read_opened(folder, expected):
     return opened
 
 
-def run_program(options, prefix, scenario, expect_opened=0, environment=None, interact=None):
+FAILURE_TITLE = "Erreur"
+
+
+def close_boxes(title):
+    """Closes (with Escape) each window titled `title` that shows up;
+    returns a function that ends the watch and gives how many it closed."""
+    import threading
+    stop = threading.Event()
+    closed = []
+
+    def watch():
+        while not stop.is_set():
+            found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True).stdout.split()
+            for window in found:
+                # Until it goes: a key may come before the box takes keys.
+                if window not in closed:
+                    closed.append(window)
+                # Without --sync: a window found before it is mapped would
+                # keep it waiting for ever.
+                subprocess.run(["xdotool", "windowfocus", window], stderr=subprocess.DEVNULL, timeout=10)
+                time.sleep(0.3)
+                subprocess.run(["xdotool", "key", "Escape"], stderr=subprocess.DEVNULL)
+            time.sleep(0.5 if found else 0.2)
+
+    thread = threading.Thread(target=watch, daemon=True)
+    thread.start()
+
+    def finish():
+        stop.set()
+        thread.join()
+        return len(closed)
+    return finish
+
+
+def run_program(options, prefix, scenario, expect_opened=0, environment=None, interact=None,
+                dismiss=None):
     """Runs the program on `scenario`; `interact`, when given, is called with
-    a Session while the program runs ({scratch} in the scenario stands for a
+    a Session while the program runs; windows titled `dismiss` are closed
+    with Escape as they come ({scratch} in the scenario stands for a
     folder of the run's own, for `wait-file` steps that Session.go ends)."""
     with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
         scratch = Path(scratch)
@@ -196,6 +235,7 @@ def run_program(options, prefix, scenario, expect_opened=0, environment=None, in
         with open(stderr_file, "wb") as stderr:
             process = subprocess.Popen([options.wine, str(program)], env=env, stdout=subprocess.DEVNULL,
                                        stderr=stderr)
+            watching = close_boxes(dismiss) if dismiss else None
             try:
                 if interact:
                     interact(Session(Path(str(scenario_file) + ".record"), scratch, process))
@@ -204,12 +244,13 @@ def run_program(options, prefix, scenario, expect_opened=0, environment=None, in
                 process.kill()
                 process.wait()
                 status = None
+            boxes = watching() if watching else 0
         record = Path(str(scenario_file) + ".record")
         events = []
         if record.exists():
             events = [json.loads(line) for line in record.read_text(encoding="utf-8").splitlines() if line]
         run = Run(status, stderr_file.read_text(encoding="utf-8", errors="replace"), events,
-                  read_opened(opened_logs, expect_opened))
+                  read_opened(opened_logs, expect_opened), boxes)
     if os.environ.get("OURDIN_SHOW_RECORD"):
         print(run.dump())
     if status is None:
@@ -262,6 +303,7 @@ def ended_cleanly(run):
     """Closing the window ended the program with status 0, after it had
     closed its controller, and it called nothing the stand-in leaves out."""
     check.assertEqual(run.all("not-implemented"), [], "the program called methods the stand-in does not implement")
+    check.assertEqual(run.all("reentrant-dispatch"), [], f"an event was raised inside a call:\n{run.dump()}")
     check.assertEqual(run.all("bad-step"), [], "the scenario is wrong")
     check.assertTrue(run.all("controller-close"), f"the controller was never closed:\n{run.dump()}")
     check.assertEqual(run.status, 0, run.dump())
@@ -600,13 +642,21 @@ def case_bridge(options, prefix):
 
 
 def case_failures(options, prefix):
-    """A runtime that cannot create the controller (or the environment) ends
-    the program on the fatal path, with the runtime's error in the text."""
-    for directive, code in (("controller-fails 0x80070005", "80070005"),
-                            ("environment-fails 0x80004005", "80004005")):
+    """A runtime that cannot create the controller (or the environment) is
+    tried again, each time from a new environment, unless it says
+    ERROR_INVALID_STATE (the data folder is in use with other options);
+    bounded, then the user is told in a message box of the window's
+    language, and the program ends with the runtime's error in the text."""
+    for directive, environments, controllers in (("controller-fails 0x80070005", 5, 5),
+                                                 ("environment-fails 0x80004005", 5, 0),
+                                                 ("controller-fails 0x8007139F", 1, 1),
+                                                 ("environment-fails 0x8007139F", 1, 0)):
+        code = directive.split()[1][2:].lower()
         with Runtime(prefix, options.runtime):
-            run = run_program(options, prefix, directive + "\n")
-        check.assertTrue(run.all("create-environment"), run.dump())
+            run = run_program(options, prefix, directive + "\n", dismiss=FAILURE_TITLE)
+        check.assertEqual(len(run.all("create-environment")), environments, f"{directive}:\n{run.dump()}")
+        check.assertEqual(len(run.all("create-controller")), controllers, f"{directive}:\n{run.dump()}")
+        check.assertEqual(run.boxes, 1, f"{directive}: the user was not told in a box of the window's language")
         check.assertNotEqual(run.status, 0, f"{directive}: exit status 0")
         check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr, directive)
         check.assertIn(code, run.stderr.lower(), f"{directive}: the error is not in the text")
@@ -650,12 +700,14 @@ def case_process_failure(options, prefix):
 
 
 def case_transient_creation(options, prefix):
-    """A controller creation that fails twice with a failure known to pass
-    is tried again, and the window comes up."""
+    """A controller creation that fails twice (with a failure other than
+    ERROR_INVALID_STATE) is tried again from a new environment, and the
+    window comes up."""
     with Runtime(prefix, options.runtime):
-        run = run_program(options, prefix, "controller-fails 0x8007139F 2\nwindow\nclose\n")
-    check.assertEqual(len(run.all("controller-failed", hresult=0x8007139F)), 2, run.dump())
+        run = run_program(options, prefix, "controller-fails 0x80004005 2\nwindow\nclose\n")
+    check.assertEqual(len(run.all("controller-failed", hresult=0x80004005)), 2, run.dump())
     check.assertEqual(len(run.all("create-controller")), 3, run.dump())
+    check.assertEqual(len(run.all("create-environment")), 3, run.dump())
     window = run.one("window")
     check.assertTrue(window["visible"])
     check.assertEqual(window["process_windows"], ["Ourdin"])
@@ -663,18 +715,33 @@ def case_transient_creation(options, prefix):
     ended_cleanly(run)
 
 
+def case_runtime_removed(options, prefix):
+    """An update removes the runtime found at start while the first creation
+    fails: the next attempt searches again, finds none, and the user gets the
+    missing-runtime dialog rather than a program that vanishes."""
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix, "environment-fails 0x80004005 1\nruntime-removed\n", dismiss="Error")
+    check.assertTrue(run.one("runtime-removed")["done"], run.dump())
+    check.assertEqual(len(run.all("create-environment")), 1, run.dump())
+    check.assertEqual(run.boxes, 1, f"no missing-runtime dialog:\n{run.dump()}")
+    check.assertNotEqual(run.status, 0, run.dump())
+    check.assertIn("the WebView2 Runtime is no longer installed", run.stderr)
+    check.assertEqual(run.all("window"), [])
+
+
 def case_creation_never_completes(options, prefix):
     """A controller creation that never completes ends the program on the
     fatal path once the creation's bound has passed, not never."""
     with Runtime(prefix, options.runtime):
         started = time.monotonic()
-        run = run_program(options, prefix, "controller-never-completes\n")
+        run = run_program(options, prefix, "controller-never-completes\n", dismiss=FAILURE_TITLE)
         took = time.monotonic() - started
     check.assertTrue(run.all("controller-never-completes"), run.dump())
     check.assertNotEqual(run.status, 0, run.dump())
     check.assertIn("Failed to setup app: error encountered during setup hook: ", run.stderr)
     check.assertIn("the WebView2 controller could not be created (no success within 30 s)", run.stderr)
     check.assertGreaterEqual(took, 30)
+    check.assertEqual(run.boxes, 1, "the user was not told")
     check.assertEqual(run.all("window"), [])
 
 
@@ -689,24 +756,29 @@ def case_browser_exit(options, prefix):
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
                           "download-held d1 https://example.org/f/perdu.bin perdu.bin\n"
+                          "navigate {origin}/index.html?vue=2\n"
                           "window\nprocess-failed browser-exited\nwindow\n"
                           f"message-string {VERSION_CALL}\n"
                           "navigate user MAILTO:a@example.org\n"
                           "process-failed browser-exited\nprocess-failed browser-exited\n"
-                          "process-failed browser-exited\n", expect_opened=1)
-    address, _ = launcher(run)
+                          "process-failed browser-exited\n", expect_opened=1, dismiss=FAILURE_TITLE)
+    address, origin = launcher(run)
+    # Not the first page: the one to come back to is the one shown.
+    shown = origin + "/index.html?vue=2"
     check.assertEqual(len(run.all("create-environment")), 4, run.dump())
     check.assertEqual(len(run.all("create-controller")), 4, run.dump())
     first_exit = run.all("process-failed")[0]
     after = run.events[run.events.index(first_exit):]
     check.assertTrue([e for e in after if e["event"] == "controller-close"], "the old controller was not closed")
-    resources = [e for e in after if e["event"] == "resource" and e["uri"] == address]
-    check.assertTrue(resources and resources[0]["served"], f"the launcher was not served again:\n{run.dump()}")
+    resources = [e for e in after if e["event"] == "resource" and e["uri"] == shown]
+    check.assertTrue(resources and resources[0]["served"], f"the page shown was not served again:\n{run.dump()}")
     second = run.all("window")[1]
     check.assertTrue(second["visible"])
     check.assertEqual(second["process_windows"], ["Ourdin"])
     check.assertEqual(second["bounds"][2:], [second["client_width"], second["client_height"]])
-    check.assertEqual(second["source"], address)
+    # The view is Closed with its browser process: the page to come back to
+    # is the one the navigation events reported.
+    check.assertEqual(second["source"], shown)
     replies = [json.loads(e["message"]) for e in after if e["event"] == "posted"]
     check.assertEqual(replies, [{"id": 1, "ok": True, "value": options.version}], "the page bridge is not back")
     check.assertEqual(run.opened, [["url.dll,FileProtocolHandler", "mailto:a@example.org"]])
@@ -714,10 +786,13 @@ def case_browser_exit(options, prefix):
     check.assertFalse((prefix.downloads / "perdu.bin").exists(), "the lost download's placeholder stayed")
     check.assertNotEqual(run.status, 0, "a runtime that keeps exiting is not given up on")
     check.assertIn("The web view stopped", run.stderr)
+    check.assertEqual(run.boxes, 1, "the user was not told that the web view stopped")
     check.assertEqual(run.all("not-implemented"), [])
+    check.assertEqual(run.all("reentrant-dispatch"), [], run.dump())
 
 
 LEAVE_PAGE = "Quitter Ourdin ? Les modifications que vous n'avez pas enregistrées seront perdues."
+LEAVE_FOR_ANOTHER = "Quitter cette page ? Les modifications que vous n'avez pas enregistrées seront perdues."
 DOWNLOAD_RUNNING = "Un téléchargement est en cours…"
 UNRESPONSIVE = "La page ne répond pas."
 
@@ -735,8 +810,8 @@ def case_closing(options, prefix):
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
                           "page beforeunload ask\n"
-                          "close\nquestions\nanswer Rester\nsleep 300\nquestions\nwindow\n"
-                          "close\nquestions\nanswer Quitter\n")
+                          "close\nsleep 200\nquestions\nanswer Rester\nsleep 300\nquestions\nwindow\n"
+                          "close\nsleep 200\nquestions\nanswer Quitter\n")
     address, _ = launcher(run)
     asked, after_staying, asked_again = questions(run)
     leave = {"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"], "owner_enabled": False}
@@ -750,6 +825,24 @@ def case_closing(options, prefix):
     window = run.one("window")
     check.assertEqual((window["process_windows"], window["source"]), (["Ourdin"], address),
                       "the page did not stay as it was")
+    check.assertNotIn("about:blank", [e["uri"] for e in run.all("navigate-called")])
+    ended_cleanly(run)
+
+    # The page's own link, a reload: its `beforeunload` gets the window's
+    # question too, never the runtime's own dialog.
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "page beforeunload ask\n"
+                          "leave {origin}/index.html\nquestions\nanswer Rester\nsleep 300\nwindow\n"
+                          "leave {origin}/index.html\nquestions\nanswer Quitter\nsleep 300\nwindow\n"
+                          "page beforeunload none\nclose\n")
+    address, origin = launcher(run)
+    leave_for_another = {"title": "Ourdin", "message": LEAVE_FOR_ANOTHER, "answers": ["Rester", "Quitter"],
+                         "owner_enabled": False}
+    check.assertEqual(questions(run), [[leave_for_another], [leave_for_another]], run.dump())
+    check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")
+    check.assertEqual([(e["deferred"], e["accepted"]) for e in run.all("beforeunload")], [(True, False), (True, True)])
+    check.assertEqual([w["source"] for w in run.all("window")], [address, origin + "/index.html"])
     ended_cleanly(run)
 
     with Runtime(prefix, options.runtime):
@@ -760,7 +853,7 @@ def case_closing(options, prefix):
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
                           "download-held d1 https://example.org/f/grand.bin grand.bin\n"
-                          "close\nquestions\nanswer Attendre\nsleep 300\nquestions\nwindow\n"
+                          "close\nsleep 200\nquestions\nanswer Attendre\nsleep 300\nquestions\nwindow\n"
                           "close\nanswer Quitter\n")
     left_behind = (prefix.downloads / "grand.bin").exists()
     (prefix.downloads / "grand.bin").unlink(missing_ok=True)
@@ -783,7 +876,7 @@ def case_closing(options, prefix):
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
                               "download-held d2 https://example.org/f/fini.bin fini.bin\n"
-                              "close\nquestions\nfinish d2 completed\nsleep 300\nquestions\n")
+                              "close\nsleep 200\nquestions\nfinish d2 completed\nsleep 300\nquestions\n")
         kept = (prefix.downloads / "fini.bin").read_bytes()
     finally:
         (prefix.downloads / "fini.bin").unlink(missing_ok=True)
@@ -793,6 +886,24 @@ def case_closing(options, prefix):
     # it is still there a moment after the download, its question is not.
     check.assertIn(later, ([], [[]]), f"the question outlived its download:\n{run.dump()}")
     check.assertEqual(kept, b"download d2 from https://example.org/f/fini.bin\n")
+    check.assertEqual(run.all("download-cancel-called"), [])
+    ended_cleanly(run)
+
+    # The runtime never reports the end (StateChanged is not raised): the
+    # close reads the download's state, asks nothing, and keeps the file.
+    (prefix.downloads / "muet.bin").unlink(missing_ok=True)
+    try:
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix,
+                              "download-state-silent\n"
+                              "download-held d3 https://example.org/f/muet.bin muet.bin\n"
+                              "finish d3 completed\nclose\nsleep 300\nquestions\nanswer Quitter\n")
+        kept = (prefix.downloads / "muet.bin").read_bytes() if (prefix.downloads / "muet.bin").exists() else None
+    finally:
+        (prefix.downloads / "muet.bin").unlink(missing_ok=True)
+    check.assertFalse(run.one("download-finished", id="d3")["reported"])
+    check.assertIn(questions(run), ([], [[]]), f"a finished download was asked about:\n{run.dump()}")
+    check.assertEqual(kept, b"download d3 from https://example.org/f/muet.bin\n")
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
 
@@ -841,13 +952,17 @@ def case_session_end(options, prefix):
 
     # Nothing to keep: the session may end; when it goes on, the window
     # stays and a later close asks the page again.
+    # The runtime loads the page's probe although it was cancelled
+    # (feedback reports #3321, #4660): the page stays all the same.
     with Runtime(prefix, options.runtime):
         run = run_program(options, prefix,
-                          "query-end-session\nend-session no\nwindow\n"
-                          "page beforeunload ask\nclose\nquestions\nanswer Quitter\n")
+                          "cancel-ignored\nquery-end-session\nend-session no\nwindow\n"
+                          "page beforeunload ask\nclose\nsleep 200\nquestions\nanswer Quitter\n")
+    address, _ = launcher(run)
     answer = run.one("query-end-session")
     check.assertEqual((answer["may_end"], answer["blocked_with"]), (True, None), run.dump())
     check.assertEqual(run.one("window")["process_windows"], ["Ourdin"])
+    check.assertEqual(run.one("window")["source"], address, f"the page kept through the session went:\n{run.dump()}")
     check.assertEqual(questions(run), [[{"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
                                          "owner_enabled": False}]])
     check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")

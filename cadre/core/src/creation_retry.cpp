@@ -4,22 +4,21 @@
 
 namespace cadre {
 
-bool is_transient_webview2_failure(std::uint32_t hresult) {
-  switch (hresult) {
-    case 0x8007139Fu:  // ERROR_INVALID_STATE
-    case 0x800700AAu:  // ERROR_BUSY
-    case 0x800705B4u:  // ERROR_TIMEOUT
-      return true;
-    default:
-      return false;
-  }
+bool webview2_failure_is_retryable(std::uint32_t hresult) {
+  constexpr std::uint32_t invalid_state = 0x8007139Fu;  // HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+  const bool failed = (hresult & 0x80000000u) != 0;
+  return failed && hresult != invalid_state;
 }
 
 CreationRetry::CreationRetry(Clock::time_point start, Limits limits)
-    : deadline_(start + limits.total), next_pause_(limits.first_pause), longest_pause_(limits.longest_pause) {}
+    : deadline_(start + limits.total),
+      next_pause_(limits.first_pause),
+      longest_pause_(limits.longest_pause),
+      attempts_left_(limits.attempts - 1) {}
 
-std::optional<CreationRetry::Clock::time_point> CreationRetry::after_failure(bool transient, Clock::time_point now) {
-  if (!transient) return std::nullopt;
+std::optional<CreationRetry::Clock::time_point> CreationRetry::after_failure(bool retryable, Clock::time_point now) {
+  if (!retryable || attempts_left_ <= 0) return std::nullopt;
+  --attempts_left_;
   const Clock::time_point next = now + next_pause_;
   if (next >= deadline_) return std::nullopt;
   next_pause_ = std::min(next_pause_ * 2, longest_pause_);

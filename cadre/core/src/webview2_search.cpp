@@ -29,12 +29,15 @@ struct Setting {
 };
 
 // An override's value: an environment variable first, then the policy
-// values, machine before user, the program's file name before "*".
+// values, machine before user, named by the program's AppUserModelID, then
+// by its file name, then "*" (the environment's documented order).
 std::optional<std::u16string> lookup(const Webview2System& system, const Setting& setting) {
   for (std::u16string_view name : setting.variables) {
     if (auto value = system.environment(name); value && !value->empty()) return value;
   }
-  std::vector<std::u16string> app_ids{system.program_file_name};
+  std::vector<std::u16string> app_ids;
+  if (!system.app_user_model_id.empty()) app_ids.push_back(system.app_user_model_id);
+  app_ids.push_back(system.program_file_name);
   if (setting.for_every_app) app_ids.emplace_back(u"*");
   for (RegistryRoot root : {RegistryRoot::machine, RegistryRoot::user}) {
     for (const std::u16string& id : app_ids) {
@@ -164,7 +167,7 @@ bool webview2_version_supported(std::u16string_view version) {
   if (index != 3 || !digits) return false;
   // The runtime that brought the newest interface the window shell needs
   // (ICoreWebView2_4, for downloads; see cadre/win32/webview_setup.cpp).
-  constexpr std::array<std::uint64_t, 4> oldest = {92, 0, 902, 49};
+  constexpr std::array<std::uint64_t, 4> oldest = {115, 0, 1901, 183};
   return parts >= oldest;
 }
 

@@ -387,6 +387,10 @@ void run_step() {
     std::string uri = user ? rest : text;
     if (uri.empty()) return bad_step(step, "expects an address");
     view->navigate(wide(uri), user, run_next);
+  } else if (step.verb == "leave") {
+    if (text.empty()) return bad_step(step, "expects an address");
+    view->leave(wide(text));
+    run_next();
   } else if (step.verb == "new-window") {
     if ((first != "user" && first != "script") || rest.empty()) return bad_step(step, "expects user|script and an address");
     view->new_window(wide(rest), first == "user", run_next);

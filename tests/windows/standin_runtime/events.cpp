@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "scenario.hpp"
+
 namespace standin {
 namespace {
 
@@ -283,14 +285,47 @@ HRESULT DownloadOperation::get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_R
 }
 HRESULT DownloadOperation::Cancel() {
   Record("download-cancel-called").text("id", id_).write();
-  if (in_progress()) interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
+  // The browser process drops the partial file on its own; the end is
+  // reported later, from the message loop, never inside this call.
+  if (in_progress()) {
+    remove_partial();
+    ComPtr<DownloadOperation> self(this);
+    post([self] {
+      if (self->in_progress()) self->interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED);
+    });
+  }
   return S_OK;
 }
 HRESULT DownloadOperation::get_CanResume(BOOL* value) { return give(value, false); }
 
 std::string DownloadOperation::body() const { return "download " + id_ + " from " + utf8(uri_) + "\n"; }
 
+void DownloadOperation::begin() {
+  std::wstring folder = folder_of(path_);
+  if (folder.empty()) return;
+  ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  GUID guid{};
+  ::CoCreateGuid(&guid);
+  wchar_t text[64] = L"";
+  ::StringFromGUID2(guid, text, 64);
+  partial_ = folder + L"\\" + text + L".tmp";
+  HANDLE file = ::CreateFileW(partial_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    partial_.clear();
+    return;
+  }
+  ::CloseHandle(file);
+  Record("download-partial").text("id", id_).text("path", partial_).write();
+}
+
+void DownloadOperation::remove_partial() {
+  if (partial_.empty()) return;
+  ::DeleteFileW(partial_.c_str());
+  partial_.clear();
+}
+
 void DownloadOperation::complete() {
+  remove_partial();
   std::wstring folder = folder_of(path_);
   if (!folder.empty()) ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   HANDLE file = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -310,21 +345,25 @@ void DownloadOperation::complete() {
 }
 
 void DownloadOperation::interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason) {
+  remove_partial();
   reason_ = reason;
   finish(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED);
 }
 
 void DownloadOperation::finish(COREWEBVIEW2_DOWNLOAD_STATE state) {
   state_ = state;
-  auto handlers = events_.of<ICoreWebView2StateChangedEventHandler>("StateChanged");
+  const bool silent = scenario().download_state_silent;
   Record("download-finished")
       .text("id", id_)
       .text("state", state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED ? "completed" : "interrupted")
       .number("interrupt_reason", reason_)
       .text("path", path_)
-      .number("handlers", static_cast<long long>(handlers.size()))
+      .number("handlers", static_cast<long long>(events_.of<ICoreWebView2StateChangedEventHandler>("StateChanged").size()))
+      .flag("reported", !silent)
       .write();
-  for (const auto& handler : handlers) handler->Invoke(this, nullptr);
+  if (silent) return;
+  events_.raise<ICoreWebView2StateChangedEventHandler>("StateChanged",
+                                                       [&](auto* handler) { handler->Invoke(this, nullptr); });
 }
 
 HRESULT DownloadStartingArgs::get_DownloadOperation(ICoreWebView2DownloadOperation** operation) {

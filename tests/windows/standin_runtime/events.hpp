@@ -102,6 +102,9 @@ class Response final : public Object<ICoreWebView2WebResourceResponse_Stubs> {
   // What the page would receive: status, reason, headers and the body read
   // from the content stream as the network stack reads it.
   void record_into(Record& record) const;
+  // 204 No Content or 205 Reset Content: a navigation answered so keeps the
+  // page that was shown.
+  bool no_content() const { return status_ == 204 || status_ == 205; }
   // Whether `response` is one this runtime made (the only kind it can send).
   static Response* ours(ICoreWebView2WebResourceResponse* response);
 
@@ -287,15 +290,20 @@ class DownloadOperation final : public Object<ICoreWebView2DownloadOperation_Stu
   // the host chose) and reports completion.
   void complete();
   void interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason);
+  // The download starts receiving: the runtime writes into a partial file
+  // beside the destination while it runs.
+  void begin();
   bool in_progress() const { return state_ == COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS; }
 
  private:
   void finish(COREWEBVIEW2_DOWNLOAD_STATE state);
+  void remove_partial();
 
   std::string id_;
   std::wstring uri_;
   std::wstring path_;
   COREWEBVIEW2_DOWNLOAD_STATE state_ = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+  std::wstring partial_;
   COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason_ = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
   Events events_;
 };

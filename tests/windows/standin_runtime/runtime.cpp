@@ -131,6 +131,12 @@ extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal
       result = E_ACCESSDENIED;
     }
     Record("environment-completed").number("hresult", static_cast<unsigned long>(result)).text("folder", folder).write();
+    static bool removed = false;
+    if (scenario().runtime_removed && !removed) {
+      removed = true;
+      const LSTATUS status = ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
+      Record("runtime-removed").flag("done", status == ERROR_SUCCESS).write();
+    }
     if (FAILED(result)) {
       waiting->Invoke(result, nullptr);
       return;

@@ -45,6 +45,12 @@ Scenario read_scenario() {
       (verb == "environment-fails" ? result.environment_failure : result.controller_failure) = failure;
     } else if (verb == "controller-never-completes") {
       result.controller_never_completes = true;
+    } else if (verb == "download-state-silent") {
+      result.download_state_silent = true;
+    } else if (verb == "runtime-removed") {
+      result.runtime_removed = true;
+    } else if (verb == "cancel-ignored") {
+      result.cancel_ignored = true;
     } else if (verb == "close-during-creation") {
       result.close_during_creation = true;
     } else if (verb == "lacks") {

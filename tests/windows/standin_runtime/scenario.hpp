@@ -7,6 +7,12 @@
 //                                  (the first N times, then it works; always without N)
 //   controller-fails HRESULT [N]   the same for creating the controller
 //   controller-never-completes     creating the controller never completes
+//   download-state-silent          a download's StateChanged is never raised (its state
+//                                  still changes: get_State tells)
+//   cancel-ignored                 a navigation the program cancels loads all the same
+//   runtime-removed                an update removes this runtime once the first
+//                                  environment creation has completed: its per-user
+//                                  registration goes (a later search finds none)
 //   close-during-creation          the window is asked to close (WM_CLOSE, as another
 //                                  program may) while its controller is being created
 //   lacks INTERFACE                the runtime's objects do not answer for this interface
@@ -21,6 +27,8 @@
 //   fullscreen on|off              an element of the page enters / leaves fullscreen
 //   request CONTEXT URI            the page asks for a resource (CONTEXT: document, image, fetch...)
 //   navigate [user] URI            the page navigates its top-level document
+//   leave URI                      the page goes to URI by a link of its own: its
+//                                  `beforeunload` (see `page`) is asked first
 //   new-window user|script URI     the page asks for a new window
 //   download ID URI PROPOSED       a download starts (PROPOSED: a full path or a name in
 //                                  {downloads}) and completes at once
@@ -90,6 +98,15 @@ struct Scenario {
   std::optional<CreationFailure> controller_failure;
   bool controller_never_completes = false;
   bool close_during_creation = false;
+  // Feedback reports #1304, #2180, #4435, #4874, #5638: the end of a
+  // download is not always reported.
+  bool download_state_silent = false;
+  // Feedback reports #3321, #4660: cancelling a navigation from
+  // NavigationStarting does not always keep the page.
+  bool cancel_ignored = false;
+  // The runtime's reference (CreateCoreWebView2Controller, remarks): an
+  // update may remove the version a program found at start.
+  bool runtime_removed = false;
   std::vector<IID> withheld;
   std::vector<Step> steps;
 };

@@ -141,6 +141,25 @@ bool start_queue(HINSTANCE module);
 // The scenario's address of the folder downloads go to.
 std::wstring known_downloads_folder();
 
+// The runtime queues its notifications and raises them from the message
+// loop, never inside a call the host is making (the WebView2 threading
+// model: "events are raised ... through the message loop"; a host that
+// relies on a handler running inside its own call works here only by
+// chance). The stand-in checks every dispatch: one raised outside a task of
+// its queue (inside a host's call from its own code), or inside a handler
+// of the same task (inside a host's call made from a handler), is recorded
+// as `reentrant-dispatch`, which fails the test.
+class DispatchScope {
+ public:
+  explicit DispatchScope(std::string_view event);
+  ~DispatchScope();
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  long long outer_;
+};
+
 // Handlers registered with add_*, by event name, with their tokens.
 class Events {
  public:
@@ -164,6 +183,16 @@ class Events {
   }
   bool any(std::string_view event) const;
   void clear() { entries_.clear(); }
+
+  // Calls `invoke` with each handler of `event`, checking first that the
+  // event is raised as the runtime raises them; returns how many ran.
+  template <class Handler, class Invoke>
+  long long raise(std::string_view event, Invoke invoke) const {
+    auto handlers = of<Handler>(event);
+    DispatchScope scope(event);
+    for (const auto& handler : handlers) invoke(handler.get());
+    return static_cast<long long>(handlers.size());
+  }
 
  private:
   struct Entry {

@@ -136,19 +136,39 @@ namespace {
 constexpr UINT work_message = WM_APP + 7;
 HWND queue_window = nullptr;
 std::deque<std::function<void()>> queue;
+// The queued tasks running now, innermost last (a task may pump messages,
+// and a later task then runs inside it), and the task a dispatch is under
+// way in (0: none).
+std::vector<long long> running_tasks;
+long long last_task = 0;
+long long dispatching_task = 0;
 
 LRESULT CALLBACK queue_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == work_message) {
     if (queue.empty()) return 0;
     std::function<void()> work = std::move(queue.front());
     queue.pop_front();
+    running_tasks.push_back(++last_task);
     work();
+    running_tasks.pop_back();
     return 0;
   }
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace
+
+DispatchScope::DispatchScope(std::string_view event) : outer_(dispatching_task) {
+  const long long task = running_tasks.empty() ? 0 : running_tasks.back();
+  if (task == 0) {
+    Record("reentrant-dispatch").text("event", event).text("reason", "raised outside the message loop").write();
+  } else if (dispatching_task == task) {
+    Record("reentrant-dispatch").text("event", event).text("reason", "raised inside a handler's call").write();
+  }
+  dispatching_task = task;
+}
+
+DispatchScope::~DispatchScope() { dispatching_task = outer_; }
 
 bool start_queue(HINSTANCE module) {
   if (queue_window) return true;

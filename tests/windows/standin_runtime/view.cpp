@@ -45,6 +45,20 @@ bool wildcard_match(std::wstring_view pattern, std::wstring_view text) {
   return !text.empty() && pattern.front() == text.front() && wildcard_match(pattern.substr(1), text.substr(1));
 }
 
+// The path itself when nothing is there, else the first free "name (N).ext".
+std::wstring unique_path(const std::wstring& path) {
+  if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::size_t dot = path.rfind(L'.');
+  const bool has_extension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1);
+  const std::wstring stem = has_extension ? path.substr(0, dot) : path;
+  const std::wstring extension = has_extension ? path.substr(dot) : std::wstring();
+  for (int n = 1;; ++n) {
+    std::wstring candidate = stem + L" (" + std::to_wstring(n) + L")" + extension;
+    if (::GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) return candidate;
+  }
+}
+
 HRESULT give(BOOL* out, bool value) {
   if (!out) return E_POINTER;
   *out = value ? TRUE : FALSE;
@@ -179,25 +193,8 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
     return S_OK;
   }
   if (!first && beforeunload_ == "ask") {
-    if (settings_->AreDefaultScriptDialogsEnabled) {
-      // The runtime's own question, in its own language, waits for a click.
-      Record("default-dialog-shown").text("kind", "beforeunload").write();
-      return S_OK;
-    }
-    auto args = make<ScriptDialogArgs>(source_, COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD);
-    auto handlers = events_.of<ICoreWebView2ScriptDialogOpeningEventHandler>("ScriptDialogOpening");
-    for (const auto& handler : handlers) handler->Invoke(this, args.get());
-    const auto count = static_cast<long long>(handlers.size());
-    after_handlers(args->pending, [self, args, address, count] {
-      Record("beforeunload")
-          .text("page", "asks")
-          .number("handlers", count)
-          .flag("deferred", args->pending->taken > 0)
-          .flag("accepted", args->accepted())
-          .write();
-      // Not accepted: the page stays, and so does the navigation's absence.
-      if (args->accepted()) self->navigate(address, false, [] {});
-    });
+    // The page's `beforeunload` runs in the page, later than this call.
+    post([self, address] { self->ask_before_unload(address); });
     return S_OK;
   }
   post([self, address, first] {
@@ -208,9 +205,43 @@ HRESULT WebView::Navigate(LPCWSTR uri) {
   return S_OK;
 }
 
+void WebView::leave(std::wstring uri) {
+  if (beforeunload_ == "ask") {
+    ask_before_unload(uri);
+  } else {
+    navigate(std::move(uri), true, [] {});
+  }
+}
+
+void WebView::ask_before_unload(const std::wstring& address) {
+  if (closed_) return;
+  if (document_.default_dialogs) {
+    // The runtime's own question, in its own language, waits for a click.
+    // The setting is the one in force when this document's navigation
+    // started (see `DocumentSettings`): turning it off now is too late.
+    Record("default-dialog-shown").text("kind", "beforeunload").write();
+    return;
+  }
+  ComPtr<WebView> self(this);
+  auto args = make<ScriptDialogArgs>(source_, COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD);
+  const long long count = events_.raise<ICoreWebView2ScriptDialogOpeningEventHandler>(
+      "ScriptDialogOpening", [&](auto* handler) { handler->Invoke(this, args.get()); });
+  after_handlers(args->pending, [self, args, address, count] {
+    Record("beforeunload")
+        .text("page", "asks")
+        .number("handlers", count)
+        .flag("deferred", args->pending->taken > 0)
+        .flag("accepted", args->accepted())
+        .write();
+    // Not accepted: the page stays, and so does the navigation's absence.
+    if (args->accepted()) self->navigate(address, false, [] {});
+  });
+}
+
 HRESULT WebView::AddScriptToExecuteOnDocumentCreated(
     LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
   if (!script) return E_INVALIDARG;
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   std::wstring id = L"script-" + std::to_wstring(++scripts_);
   Record("script-added").text("id", id).text("script", script).write();
   if (handler) {
@@ -227,6 +258,7 @@ HRESULT WebView::RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) {
 
 HRESULT WebView::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
   if (!script) return E_INVALIDARG;
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   Record("execute-script").text("script", script).text("source", source_).write();
   if (handler) {
     ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> waiting(handler);
@@ -267,12 +299,14 @@ HRESULT WebView::Reload() {
 
 HRESULT WebView::PostWebMessageAsJson(LPCWSTR json) {
   if (!json) return E_INVALIDARG;
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   Record("posted").text("as", "json").text("message", json).text("source", source_).write();
   return S_OK;
 }
 
 HRESULT WebView::PostWebMessageAsString(LPCWSTR text) {
   if (!text) return E_INVALIDARG;
+  if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   Record("posted").text("as", "string").text("message", text).text("source", source_).write();
   return S_OK;
 }
@@ -343,24 +377,30 @@ bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEX
 
 void WebView::navigation_completed(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id) {
   auto args = make<NavigationCompletedArgs>(success, status, id);
-  for (const auto& handler : events_.of<ICoreWebView2NavigationCompletedEventHandler>("NavigationCompleted")) {
-    handler->Invoke(this, args.get());
-  }
+  events_.raise<ICoreWebView2NavigationCompletedEventHandler>(
+      "NavigationCompleted", [&](auto* handler) { handler->Invoke(this, args.get()); });
 }
 
 void WebView::navigate(std::wstring uri, bool user_initiated, std::function<void()> then) {
   if (closed_) return;
   UINT64 id = ++navigations_;
+  // The settings this document will have: those set before its navigation
+  // started. A change made from here on, in the handlers included, waits
+  // for the next top-level navigation.
+  const DocumentSettings incoming{settings_->AreDefaultScriptDialogsEnabled != FALSE,
+                                  settings_->IsWebMessageEnabled != FALSE};
   auto args = make<NavigationStartingArgs>(uri, user_initiated, id);
-  auto handlers = events_.of<ICoreWebView2NavigationStartingEventHandler>("NavigationStarting");
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  const long long count = events_.raise<ICoreWebView2NavigationStartingEventHandler>(
+      "NavigationStarting", [&](auto* handler) { handler->Invoke(this, args.get()); });
   Record("navigation")
       .text("uri", uri)
       .flag("user_initiated", user_initiated)
-      .number("handlers", static_cast<long long>(handlers.size()))
+      .number("handlers", count)
       .flag("cancelled", args->cancelled())
       .write();
-  if (args->cancelled()) {
+  if (args->cancelled() && scenario().cancel_ignored) {
+    Record("cancel-ignored").text("uri", uri).write();
+  } else if (args->cancelled()) {
     navigation_completed(false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, id);
     post(std::move(then));
     return;
@@ -377,18 +417,29 @@ void WebView::navigate(std::wstring uri, bool user_initiated, std::function<void
     return;
   }
   ComPtr<WebView> self(this);
-  request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [self, uri, id, then] {
+  request(uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, [self, uri, id, then, incoming] {
     if (self->closed_) return;
+    if (self->no_content_) {
+      // A 204 (or 205) answer: nothing to show, the page that was there stays
+      // and the navigation ends without a new document.
+      self->no_content_ = false;
+      Record("no-content").text("uri", uri).write();
+      self->navigation_completed(false, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
+      then();
+      return;
+    }
     self->source_ = uri;
+    self->document_ = incoming;
     Record("document-loaded").text("uri", uri).write();
     // The new document commits: its address, then its content.
     auto opaque = make<OpaqueArgs>();
-    for (const auto& handler : self->events_.of<ICoreWebView2SourceChangedEventHandler>("SourceChanged")) {
-      handler->Invoke(self.get(), opaque->as<ICoreWebView2SourceChangedEventArgs>());
-    }
-    for (const auto& handler : self->events_.of<ICoreWebView2ContentLoadingEventHandler>("ContentLoading")) {
-      handler->Invoke(self.get(), opaque->as<ICoreWebView2ContentLoadingEventArgs>());
-    }
+    WebView* view = self.get();
+    self->events_.raise<ICoreWebView2SourceChangedEventHandler>("SourceChanged", [&](auto* handler) {
+      handler->Invoke(view, opaque->as<ICoreWebView2SourceChangedEventArgs>());
+    });
+    self->events_.raise<ICoreWebView2ContentLoadingEventHandler>("ContentLoading", [&](auto* handler) {
+      handler->Invoke(view, opaque->as<ICoreWebView2ContentLoadingEventArgs>());
+    });
     self->navigation_completed(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, id);
     then();
   });
@@ -402,10 +453,10 @@ void WebView::request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT contex
     return;
   }
   auto args = make<WebResourceRequestedArgs>(make<Request>(uri), context);
-  auto handlers = events_.of<ICoreWebView2WebResourceRequestedEventHandler>("WebResourceRequested");
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
-  const auto count = static_cast<long long>(handlers.size());
-  after_handlers(args->pending, [args, uri, context, count, then] {
+  const long long count = events_.raise<ICoreWebView2WebResourceRequestedEventHandler>(
+      "WebResourceRequested", [&](auto* handler) { handler->Invoke(this, args.get()); });
+  ComPtr<WebView> self(this);
+  after_handlers(args->pending, [self, args, uri, context, count, then] {
     Record record("resource");
     record.text("uri", uri).number("context", context).flag("filtered", true).number("handlers", count);
     record.flag("deferred", args->pending->taken > 0);
@@ -414,6 +465,7 @@ void WebView::request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT contex
     if (Response* response = args->response()) {
       record.flag("served", true);
       response->record_into(record);
+      if (context == COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT && response->no_content()) self->no_content_ = true;
     } else {
       record.flag("served", false).flag("foreign_response", static_cast<bool>(set));
     }
@@ -424,9 +476,8 @@ void WebView::request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT contex
 
 void WebView::new_window(std::wstring uri, bool user_initiated, std::function<void()> then) {
   auto args = make<NewWindowArgs>(uri, user_initiated);
-  auto handlers = events_.of<ICoreWebView2NewWindowRequestedEventHandler>("NewWindowRequested");
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
-  const auto count = static_cast<long long>(handlers.size());
+  const long long count = events_.raise<ICoreWebView2NewWindowRequestedEventHandler>(
+      "NewWindowRequested", [&](auto* handler) { handler->Invoke(this, args.get()); });
   after_handlers(args->pending, [args, uri, user_initiated, count, then] {
     Record("new-window")
         .text("uri", uri)
@@ -445,12 +496,14 @@ void WebView::download(std::string id, std::wstring uri, std::wstring proposed, 
                        std::function<void()> then) {
   // A bare name is proposed in the default folder, as the runtime does.
   if (proposed.find_first_of(L"\\/:") == std::wstring::npos) proposed = known_downloads_folder() + L"\\" + proposed;
+  // The proposal is already a free name: "name (1).ext" beside an existing
+  // file (feedback report #2890).
+  proposed = unique_path(proposed);
   auto operation = make<DownloadOperation>(id, uri);
   operation->set_path(proposed);
   auto args = make<DownloadStartingArgs>(operation);
-  auto handlers = events_.of<ICoreWebView2DownloadStartingEventHandler>("DownloadStarting");
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
-  const auto count = static_cast<long long>(handlers.size());
+  const long long count = events_.raise<ICoreWebView2DownloadStartingEventHandler>(
+      "DownloadStarting", [&](auto* handler) { handler->Invoke(this, args.get()); });
   ComPtr<WebView> self(this);
   after_handlers(args->pending, [self, args, operation, proposed, hold, count, then] {
     Record("download")
@@ -466,6 +519,7 @@ void WebView::download(std::string id, std::wstring uri, std::wstring proposed, 
     if (!args->cancelled()) {
       if (!args->handled()) Record("download-ui-shown").text("id", operation->id()).write();
       self->downloads_.push_back(operation);
+      operation->begin();
       if (!hold) operation->complete();
     }
     then();
@@ -487,32 +541,35 @@ void WebView::finish_download(const std::string& id, bool completed) {
 }
 
 void WebView::message(std::wstring json, std::optional<std::wstring> text) {
-  if (!settings_->IsWebMessageEnabled) {
+  if (!document_.web_messages) {
     Record("message-dropped").text("reason", "IsWebMessageEnabled is off").write();
     return;
   }
   auto args = make<WebMessageArgs>(source_, json, std::move(text));
-  auto handlers = events_.of<ICoreWebView2WebMessageReceivedEventHandler>("WebMessageReceived");
-  Record("message")
-      .text("source", source_)
-      .text("json", json)
-      .number("handlers", static_cast<long long>(handlers.size()))
-      .write();
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  Record("message").text("source", source_).text("json", json).write();
+  events_.raise<ICoreWebView2WebMessageReceivedEventHandler>(
+      "WebMessageReceived", [&](auto* handler) { handler->Invoke(this, args.get()); });
 }
 
 void WebView::fullscreen(bool on) {
   fullscreen_element_ = on ? TRUE : FALSE;
-  auto handlers = events_.of<ICoreWebView2ContainsFullScreenElementChangedEventHandler>("ContainsFullScreenElementChanged");
-  Record("fullscreen-element").flag("value", on).number("handlers", static_cast<long long>(handlers.size())).write();
-  for (const auto& handler : handlers) handler->Invoke(this, nullptr);
+  Record("fullscreen-element").flag("value", on).write();
+  events_.raise<ICoreWebView2ContainsFullScreenElementChangedEventHandler>(
+      "ContainsFullScreenElementChanged", [&](auto* handler) { handler->Invoke(this, nullptr); });
 }
 
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make<ProcessFailedArgs>(kind);
-  auto handlers = events_.of<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
-  Record("process-failed").number("kind", kind).number("handlers", static_cast<long long>(handlers.size())).write();
-  for (const auto& handler : handlers) handler->Invoke(this, args.get());
+  Record("process-failed").number("kind", kind).write();
+  const bool browser_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  // With the browser process, every web view of it is Closed: its methods
+  // fail with HRESULT_FROM_WIN32(ERROR_INVALID_STATE) (ICoreWebView2 Close
+  // and ProcessFailed reference pages), and nothing of the old page can be
+  // read any more, already while the handlers run.
+  if (browser_gone) closed_ = true;
+  events_.raise<ICoreWebView2ProcessFailedEventHandler>(
+      "ProcessFailed", [&](auto* handler) { handler->Invoke(this, args.get()); });
+  if (browser_gone) close();
 }
 
 // Controller

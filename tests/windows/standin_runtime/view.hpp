@@ -103,9 +103,13 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   ~WebView() override;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     return ComPtr<ICoreWebView2Settings>(settings_.get()).copy_to(settings);
   }
-  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return co_string(source_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override {
+    if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    return co_string(source_, uri);
+  }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
   HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
       LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
@@ -179,6 +183,8 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   // What the page does. Each calls `then` (later, from the queue) once the
   // program's handlers are done with it.
   void navigate(std::wstring uri, bool user_initiated, std::function<void()> then);
+  // A link of the page's own: its `beforeunload` first.
+  void leave(std::wstring uri);
   void request(std::wstring uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, std::function<void()> then);
   void new_window(std::wstring uri, bool user_initiated, std::function<void()> then);
   void download(std::string id, std::wstring uri, std::wstring proposed, bool hold, std::function<void()> then);
@@ -206,12 +212,24 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   const std::wstring& first_origin() const { return first_origin_; }
 
  private:
+  // The settings a document got when its navigation started. The settings
+  // reference says that changes other than autofill ones made after
+  // NavigationStarting apply at the next top-level navigation, and that
+  // AreDefaultScriptDialogsEnabled "is used when loading a new HTML document"
+  // (feedback reports #587, #1049, #1572 show it): where it is silent
+  // (a change made inside a NavigationStarting handler), the later reading.
+  struct DocumentSettings {
+    bool default_dialogs = true;
+    bool web_messages = true;
+  };
   struct Filter {
     std::wstring pattern;
     COREWEBVIEW2_WEB_RESOURCE_CONTEXT context;
   };
   bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const;
   void navigation_completed(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status, UINT64 id);
+  // The page's `beforeunload` asks to stay before `address` may load.
+  void ask_before_unload(const std::wstring& address);
   HRESULT add_filter(const wchar_t* uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context, const char* how);
 
   ComPtr<Environment> environment_;
@@ -221,6 +239,9 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   Events events_;
   std::vector<Filter> filters_;
   std::wstring source_ = L"about:blank";
+  DocumentSettings document_;
+  // The document request being answered got 204 or 205.
+  bool no_content_ = false;
   std::wstring first_origin_;
   UINT64 navigations_ = 0;
   BOOL fullscreen_element_ = FALSE;

@@ -1,9 +1,13 @@
 #pragma once
 // Creating a web view can fail for a moment and then work: the runtime's
 // previous browser process still holds the data folder after a quick
-// restart, or the runtime is being updated. Such failures are tried again
-// after a growing pause, within a bounded total time; the same bound keeps
-// a creation that never completes from holding a hidden window for ever.
+// restart, or the runtime is being updated and the version found at start
+// has gone. The runtime's reference (CreateCoreWebView2Controller, remarks)
+// asks for another try on any failure but ERROR_INVALID_STATE, which says
+// that the data folder is in use with other options and will stay so. Each
+// try is made from a new environment, after a growing pause, a bounded
+// number of times within a bounded total time; the same bound keeps a
+// creation that never completes from holding a hidden window for ever.
 // Once a web view exists and its runtime goes away, it is created again, but
 // only a few times a minute. The caller hands in the time, so that a test
 // decides how much of it passes.
@@ -15,10 +19,10 @@
 
 namespace cadre {
 
-// The failures of creating a WebView2 environment or controller that are
-// known to pass by themselves: ERROR_INVALID_STATE (0x8007139F),
-// ERROR_BUSY (0x800700AA) and ERROR_TIMEOUT (0x800705B4) as HRESULTs.
-bool is_transient_webview2_failure(std::uint32_t hresult);
+// Whether a failed creation of a WebView2 environment or controller is
+// worth another try: every failure but HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+// (0x8007139F). A success code is no failure to retry.
+bool webview2_failure_is_retryable(std::uint32_t hresult);
 
 class CreationRetry {
  public:
@@ -31,6 +35,8 @@ class CreationRetry {
     // The pause after the first failure; it doubles after each further one.
     Clock::duration first_pause = std::chrono::milliseconds(250);
     Clock::duration longest_pause = std::chrono::seconds(4);
+    // Attempts in all, the first one included.
+    int attempts = 5;
   };
 
   explicit CreationRetry(Clock::time_point start) : CreationRetry(start, Limits{}) {}
@@ -40,14 +46,15 @@ class CreationRetry {
   bool expired(Clock::time_point now) const { return now >= deadline_; }
 
   // After an attempt failed at `now`: when to start the next one, or nothing
-  // when the failure is final (not transient, or the next attempt would
-  // start at or after the deadline).
-  std::optional<Clock::time_point> after_failure(bool transient, Clock::time_point now);
+  // when the failure is final (not retryable, the attempts are used up, or
+  // the next attempt would start at or after the deadline).
+  std::optional<Clock::time_point> after_failure(bool retryable, Clock::time_point now);
 
  private:
   Clock::time_point deadline_;
   Clock::duration next_pause_;
   Clock::duration longest_pause_;
+  int attempts_left_;
 };
 
 // At most `count` re-creations within any `period`.

@@ -25,6 +25,10 @@ struct WindowQuestions {
   // Shown by the system, among other programs' reasons, while one of the
   // closing questions holds up the end of the user's session: short.
   std::string session_end_blocked{"Unsaved changes or a running download would be lost."};
+  // Told (with the technical cause after it) when the web view cannot be
+  // created or created again, before the program ends.
+  std::string web_view_failed{"The window cannot be shown: its web view did not start."};
+  std::string failure_title{"Error"};
 };
 
 }  // namespace cadre

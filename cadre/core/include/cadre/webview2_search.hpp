@@ -25,6 +25,8 @@ struct Webview2System {
   std::function<bool(std::u16string_view path)> file_exists;
   std::u16string program_folder;     // the executable's folder, no trailing separator
   std::u16string program_file_name;  // e.g. "app.exe"
+  // The AppUserModelID the program has set for itself; empty when none.
+  std::u16string app_user_model_id;
   std::u16string architecture;       // "x64", "x86" or "arm64"
   std::u16string local_app_data;     // the user's local application-data folder
   std::u16string program_files_x86;  // where per-machine runtimes are installed
@@ -51,7 +53,10 @@ std::optional<Webview2Runtime> find_webview2_runtime(const Webview2System& syste
 std::optional<std::u16string> webview2_user_data_folder_override(const Webview2System& system);
 
 // "146.0.3856.49" -> its four numbers compared as a version is at least
-// 92.0.902.49, the oldest runtime with every interface the shell needs.
+// 115.0.1901.183, the first stable 115 release: every interface the shell
+// needs came earlier (ICoreWebView2_4 in 92.0.902.49), but runtimes before
+// 115.0.1830 ignore a host's "stay" answer to a custom `beforeunload`
+// dialog (feedback report #628), which the window's close relies on.
 bool webview2_version_supported(std::u16string_view version);
 
 }  // namespace cadre
