@@ -73,8 +73,16 @@ wine_slots_prepare() {
   for ((id = 0; id < count; id++)); do _wine_slot_start_x "$folder/$id" || return 1; done
   _wine_slot_make_first "$folder" || return 1
   for ((id = 1; id < count; id++)); do _wine_slot_copy "$folder" "$id" || return 1; done
+  # Each slot's persistent server, and Wine's background processes
+  # (services, devices) started now, outside ctest: started by a test's first
+  # wine, they would hold that test's output pipe and ctest would wait on
+  # them until the test's time-out.
   for ((id = 0; id < count; id++)); do
-    WINEPREFIX="$folder/$id/prefix" wineserver -p >/dev/null 2>&1
+    (
+      wine_slot_env "$folder" "$id"
+      wineserver -p >/dev/null 2>&1
+      wineboot </dev/null >/dev/null 2>&1
+    ) || return 1
   done
   {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
