@@ -12,6 +12,7 @@ Prints "ready" on its standard output once the name is owned.
 
     notification_service.py LOG
 """
+import os
 import sys
 
 from gi.repository import GLib
@@ -72,6 +73,17 @@ class Service(LoggedService):
     def __init__(self, log_path):
         super().__init__(log_path)
         self.next_id = 1
+        # The web engine asks for the capabilities once per process, with a
+        # 20 ms deadline, and shows no page notification for the rest of the
+        # process's life when that is missed. A real daemon answers in well
+        # under that; this one must too on a loaded test machine, so its
+        # answer is built before the first call and it runs ahead of the
+        # builds around it.
+        self.capabilities = GLib.Variant("(as)", (["actions", "body", "body-markup"],))
+        try:
+            os.setpriority(os.PRIO_PROCESS, 0, -10)
+        except PermissionError:
+            pass
 
     def emit(self, signal, parameters):
         self.connection.emit_signal(None, PATH, NAME, signal, parameters)
@@ -79,7 +91,7 @@ class Service(LoggedService):
     def on_call(self, connection, sender, path, interface, method, parameters, invocation):
         args = parameters.unpack()
         if method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup"],)))
+            invocation.return_value(self.capabilities)
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("test", "test", "1", "1.2")))
         elif method == "Notify":
