@@ -145,8 +145,10 @@ void send_newest(const std::shared_ptr<Reports>& reports) {
 }
 
 [[noreturn]] void fault() {
-  // A real fault: a write through a null pointer.
-  volatile int* nowhere = nullptr;
+  // A real fault: a write through a null pointer. The pointer itself is
+  // volatile, so that an optimising compiler neither sees the null (and
+  // warns) nor drops the write.
+  int* volatile nowhere = nullptr;
   *nowhere = 1;
   std::abort();
 }
