@@ -33,16 +33,20 @@ done
 [[ -n "$dialog" ]] || fail "no dialog titled \"Error\" appeared; stderr: $(cat "$scratch/stderr")"
 kill -0 "$pid" 2>/dev/null || fail "the program ended while its dialog was shown"
 
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-sleep 0.3
-xdotool key Escape
-
+# Focus without --sync: a window found before it is mapped would keep
+# xdotool waiting for ever. Escape again each second while the dialog is
+# still there: a key may come before the dialog takes keys.
 status=""
-for _ in $(seq 300); do
+for attempt in $(seq 300); do
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     status=$?
     break
+  fi
+  if ((attempt % 10 == 1)) && [[ -n "$(xdotool search --name '^Error$' 2>/dev/null)" ]]; then
+    timeout 10 xdotool windowfocus "$dialog" 2>/dev/null
+    sleep 0.3
+    xdotool key Escape
   fi
   sleep 0.1
 done
