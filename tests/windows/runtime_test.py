@@ -1079,7 +1079,7 @@ def case_question_keys(options, prefix):
         ("Alt+R keeps", ["alt+r"], False),
     ]
     for what, keys, leaves in closing_cases:
-        run = answered_with_keys(options, prefix, leaving, [keys], "window\nclose\nanswer Quitter\n")
+        run = answered_with_keys(options, prefix, leaving, [keys], "window\nclose\nsleep 300\nanswer Quitter\n")
         check_dialog(run.one("question-details")["list"], LEAVE_PAGE, STAY_LEAVE)
         answers = [e["accepted"] for e in run.all("beforeunload")]
         if leaves:
