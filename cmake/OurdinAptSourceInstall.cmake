@@ -35,5 +35,9 @@ file(WRITE "${overrides}"
 "# Distributed outside Debian: the package adds its own signed repository, as a
 # conffile the administrator can turn off (\"Enabled: no\") or delete.
 ourdin: package-installs-apt-sources [etc/apt/sources.list.d/${CPACK_OURDIN_IDENTIFIER}.sources]
+# The pin that goes with it, also a conffile: it lowers everything else that
+# repository might carry below the archive's own packages, so that it can
+# only ever give Ourdin.
+ourdin: package-installs-apt-preferences [etc/apt/preferences.d/${CPACK_OURDIN_IDENTIFIER}.pref]
 ")
 file(CHMOD "${overrides}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
