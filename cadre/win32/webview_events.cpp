@@ -7,6 +7,7 @@
 
 #include "cadre/bridge/scripts.hpp"
 #include "cadre/serve.hpp"
+#include "cadre/site_origin.hpp"
 #include "timer.hpp"
 #include "webview_host_state.hpp"
 #include "wide.hpp"
@@ -440,12 +441,67 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
 
 // --- closing and busy pages ---------------------------------------------------
 
+// The title of a page's alert or confirm: the host the page came from, so
+// that no page passes its words off as the program's; the window's own
+// title for an address without one.
+std::wstring dialog_title(HWND owner, const std::optional<std::string>& uri) {
+  if (uri) {
+    if (std::optional<SiteOrigin> origin = site_origin_of(*uri)) {
+      if (std::optional<std::wstring> host = to_wide(origin->host)) return *host;
+    }
+  }
+  std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(owner)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(::GetWindowTextW(owner, title.data(), static_cast<int>(title.size()))));
+  return title;
+}
+
+// A page's alert() or confirm(), in the system's message box: keyboard and
+// screen-reader ready, at the window's DPI, its buttons in the system's
+// language. It is shown from the message loop once the notification has
+// returned; the page waits on the deferral meanwhile. A confirm's default
+// answer is Cancel, the one that changes nothing.
+void page_message_box(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* raw_args,
+                      COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  auto args = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(raw_args);
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put())) || !deferral) return;
+  PWSTR raw = nullptr;
+  HRESULT hr = args->get_Message(&raw);
+  CoTaskString message(raw);
+  std::wstring text = SUCCEEDED(hr) && message ? std::wstring(message.get()) : std::wstring();
+  std::wstring title = dialog_title(state.window, runtime_string([&](PWSTR* out) { return args->get_Uri(out); }));
+  const UINT style = kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
+                         ? MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2
+                         : MB_OK | MB_ICONINFORMATION;
+  run_after(std::chrono::milliseconds(0), [weak = state.self, args, deferral, text, title, style] {
+    std::shared_ptr<State> alive = weak.lock();
+    int answer = 0;
+    if (alive && !alive->closed) {
+      // Modal on the window: the window may still be closed meanwhile (it
+      // takes the box along), so it is looked up again afterwards.
+      HWND owner = alive->window;
+      alive.reset();
+      answer = ::MessageBoxW(owner, text.c_str(), title.c_str(), style);
+      alive = weak.lock();
+    }
+    if (answer == IDOK && alive && !alive->closed) args->Accept();
+    deferral->Complete();
+  });
+}
+
 // The runtime's own dialogs are off from before the first navigation (the
 // setting applies only from the next document on), so every `beforeunload`
-// comes here and is answered with the window's own question.
+// comes here and is answered with the window's own question, and a page's
+// alert and confirm with the system's message box. A prompt is left
+// unanswered, which the page takes as dismissed.
 void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
-  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
+  if (FAILED(args->get_Kind(&kind))) return;
+  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT || kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM) {
+    page_message_box(state, args, kind);
+    return;
+  }
+  if (kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
   // A question still up concerned an earlier navigation: it is over.
   answer_page(state, false);
   state.held_dialog = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(args);
