@@ -8,6 +8,7 @@
 #include "cadre/bridge/scripts.hpp"
 #include "cadre/serve.hpp"
 #include "cadre/site_origin.hpp"
+#include "prompt_dialog.hpp"
 #include "timer.hpp"
 #include "webview_host_state.hpp"
 #include "wide.hpp"
@@ -441,7 +442,7 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
 
 // --- closing and busy pages ---------------------------------------------------
 
-// The title of a page's alert or confirm: the host the page came from, so
+// The title of a page's dialog: the host the page came from, so
 // that no page passes its words off as the program's; the window's own
 // title for an address without one.
 std::wstring dialog_title(HWND owner, const std::optional<std::string>& uri) {
@@ -455,36 +456,55 @@ std::wstring dialog_title(HWND owner, const std::optional<std::string>& uri) {
   return title;
 }
 
-// A page's alert() or confirm(), in the system's message box: keyboard and
+// A page's alert() or confirm() in the system's message box (keyboard and
 // screen-reader ready, at the window's DPI, its buttons in the system's
-// language. It is shown from the message loop once the notification has
-// returned; the page waits on the deferral meanwhile. A confirm's default
-// answer is Cancel, the one that changes nothing.
-void page_message_box(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* raw_args,
-                      COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+// language), and its prompt() in a dialog of the window's own. They are
+// shown from the message loop once the notification has returned; the page
+// waits on the deferral meanwhile. A confirm's default answer is Cancel,
+// the one that changes nothing.
+void page_dialog(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* raw_args,
+                 COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
   auto args = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(raw_args);
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(args->GetDeferral(deferral.put())) || !deferral) return;
-  PWSTR raw = nullptr;
-  HRESULT hr = args->get_Message(&raw);
-  CoTaskString message(raw);
-  std::wstring text = SUCCEEDED(hr) && message ? std::wstring(message.get()) : std::wstring();
-  std::wstring title = dialog_title(state.window, runtime_string([&](PWSTR* out) { return args->get_Uri(out); }));
-  const UINT style = kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
-                         ? MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2
-                         : MB_OK | MB_ICONINFORMATION;
-  run_after(std::chrono::milliseconds(0), [weak = state.self, args, deferral, text, title, style] {
+  auto read = [&](auto get) {
+    PWSTR raw = nullptr;
+    HRESULT hr = get(&raw);
+    CoTaskString owned(raw);
+    return SUCCEEDED(hr) && owned ? std::wstring(owned.get()) : std::wstring();
+  };
+  PromptTexts texts;
+  texts.message = read([&](PWSTR* out) { return args->get_Message(out); });
+  texts.title = dialog_title(state.window, runtime_string([&](PWSTR* out) { return args->get_Uri(out); }));
+  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+    texts.default_text = read([&](PWSTR* out) { return args->get_DefaultText(out); });
+    texts.accept = to_wide(state.options.questions.prompt_accept).value_or(L"OK");
+    texts.cancel = to_wide(state.options.questions.prompt_cancel).value_or(L"Cancel");
+  }
+  run_after(std::chrono::milliseconds(0), [weak = state.self, args, deferral, texts, kind] {
     std::shared_ptr<State> alive = weak.lock();
-    int answer = 0;
+    bool accepted = false;
+    std::optional<std::wstring> entered;
     if (alive && !alive->closed) {
       // Modal on the window: the window may still be closed meanwhile (it
-      // takes the box along), so it is looked up again afterwards.
+      // takes the dialog along), so it is looked up again afterwards.
       HWND owner = alive->window;
       alive.reset();
-      answer = ::MessageBoxW(owner, text.c_str(), title.c_str(), style);
+      if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+        entered = ask_prompt(owner, texts);
+        accepted = entered.has_value();
+      } else {
+        const UINT style = kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
+                               ? MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2
+                               : MB_OK | MB_ICONINFORMATION;
+        accepted = ::MessageBoxW(owner, texts.message.c_str(), texts.title.c_str(), style) == IDOK;
+      }
       alive = weak.lock();
     }
-    if (answer == IDOK && alive && !alive->closed) args->Accept();
+    if (accepted && alive && !alive->closed) {
+      if (entered) args->put_ResultText(entered->c_str());
+      args->Accept();
+    }
     deferral->Complete();
   });
 }
@@ -492,13 +512,13 @@ void page_message_box(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* r
 // The runtime's own dialogs are off from before the first navigation (the
 // setting applies only from the next document on), so every `beforeunload`
 // comes here and is answered with the window's own question, and a page's
-// alert and confirm with the system's message box. A prompt is left
-// unanswered, which the page takes as dismissed.
+// alert, confirm and prompt with dialogs of its own (page_dialog).
 void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
   if (FAILED(args->get_Kind(&kind))) return;
-  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT || kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM) {
-    page_message_box(state, args, kind);
+  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT || kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM ||
+      kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+    page_dialog(state, args, kind);
     return;
   }
   if (kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
