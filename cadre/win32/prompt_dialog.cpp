@@ -34,15 +34,15 @@ class Template {
     dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS;
     dialog.cdit = 4;
     dialog.cx = width;
-    dialog.cy = 8 + 2 * margin + 14 + 6 + button_height + margin;
+    dialog.cy = static_cast<short>(8 + 2 * margin + 14 + 6 + button_height + margin);
     add(&dialog, sizeof dialog);
     add_word(0);  // no menu
     add_word(0);  // the standard dialog class
     add_text(texts.title);
     add_word(8);
     add_text(L"MS Shell Dlg");
-    const short text_top = margin + 8 + 6;
-    const short buttons_top = text_top + 14 + 6;
+    const int text_top = margin + 8 + 6;
+    const int buttons_top = text_top + 14 + 6;
     item(L"", 0x0082, message_id, SS_LEFT | SS_NOPREFIX, margin, margin, width - 2 * margin, 8);  // static
     item(texts.default_text, 0x0081, text_id, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, margin, text_top,
          width - 2 * margin, 14);  // edit
@@ -64,15 +64,15 @@ class Template {
     for (wchar_t c : text) words_.push_back(static_cast<WORD>(c));
     words_.push_back(0);
   }
-  void item(const std::wstring& text, WORD atom, int id, DWORD style, short x, short y, short cx, short cy) {
+  void item(const std::wstring& text, WORD atom, int id, DWORD style, int x, int y, int cx, int cy) {
     if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD boundary
     DLGITEMTEMPLATE control{};
     control.style = WS_CHILD | WS_VISIBLE | style;
     control.id = static_cast<WORD>(id);
-    control.x = x;
-    control.y = y;
-    control.cx = cx;
-    control.cy = cy;
+    control.x = static_cast<short>(x);
+    control.y = static_cast<short>(y);
+    control.cx = static_cast<short>(cx);
+    control.cy = static_cast<short>(cy);
     add(&control, sizeof control);
     add_word(0xFFFF);
     add_word(atom);
@@ -117,7 +117,7 @@ void lay_out(HWND dialog, HWND owner, const std::wstring& message) {
   ::GetWindowRect(dialog, &outer);
   RECT over{};
   ::GetWindowRect(owner, &over);
-  const PixelSize size{outer.right - outer.left, outer.bottom - outer.top + down};
+  const PixelSize size{static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top) + down};
   const PixelRect at = place_question(size, from_rect(over), area);
   ::SetWindowPos(dialog, nullptr, at.left, at.top, at.width(), at.height(), SWP_NOZORDER);
 }
