@@ -7,6 +7,8 @@
 
 #include "cadre/bridge/scripts.hpp"
 #include "cadre/serve.hpp"
+#include "cadre/site_origin.hpp"
+#include "prompt_dialog.hpp"
 #include "timer.hpp"
 #include "webview_host_state.hpp"
 #include "wide.hpp"
@@ -440,12 +442,86 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
 
 // --- closing and busy pages ---------------------------------------------------
 
+// The title of a page's dialog: the host the page came from, so
+// that no page passes its words off as the program's; the window's own
+// title for an address without one.
+std::wstring dialog_title(HWND owner, const std::optional<std::string>& uri) {
+  if (uri) {
+    if (std::optional<SiteOrigin> origin = site_origin_of(*uri)) {
+      if (std::optional<std::wstring> host = to_wide(origin->host)) return *host;
+    }
+  }
+  std::wstring title(static_cast<std::size_t>(::GetWindowTextLengthW(owner)) + 1, L'\0');
+  title.resize(static_cast<std::size_t>(::GetWindowTextW(owner, title.data(), static_cast<int>(title.size()))));
+  return title;
+}
+
+// A page's alert() or confirm() in the system's message box (keyboard and
+// screen-reader ready, at the window's DPI, its buttons in the system's
+// language), and its prompt() in a dialog of the window's own. They are
+// shown from the message loop once the notification has returned; the page
+// waits on the deferral meanwhile. A confirm's default answer is Cancel,
+// the one that changes nothing.
+void page_dialog(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* raw_args,
+                 COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  auto args = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(raw_args);
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put())) || !deferral) return;
+  auto read = [&](auto get) {
+    PWSTR raw = nullptr;
+    HRESULT hr = get(&raw);
+    CoTaskString owned(raw);
+    return SUCCEEDED(hr) && owned ? std::wstring(owned.get()) : std::wstring();
+  };
+  PromptTexts texts;
+  texts.message = read([&](PWSTR* out) { return args->get_Message(out); });
+  texts.title = dialog_title(state.window, runtime_string([&](PWSTR* out) { return args->get_Uri(out); }));
+  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+    texts.default_text = read([&](PWSTR* out) { return args->get_DefaultText(out); });
+    texts.accept = to_wide(state.options.questions.prompt_accept).value_or(L"OK");
+    texts.cancel = to_wide(state.options.questions.prompt_cancel).value_or(L"Cancel");
+  }
+  run_after(std::chrono::milliseconds(0), [weak = state.self, args, deferral, texts, kind] {
+    std::shared_ptr<State> alive = weak.lock();
+    bool accepted = false;
+    std::optional<std::wstring> entered;
+    if (alive && !alive->closed) {
+      // Modal on the window: the window may still be closed meanwhile (it
+      // takes the dialog along), so it is looked up again afterwards.
+      HWND owner = alive->window;
+      alive.reset();
+      if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+        entered = ask_prompt(owner, texts);
+        accepted = entered.has_value();
+      } else {
+        const UINT style = kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM
+                               ? MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2
+                               : MB_OK | MB_ICONINFORMATION;
+        accepted = ::MessageBoxW(owner, texts.message.c_str(), texts.title.c_str(), style) == IDOK;
+      }
+      alive = weak.lock();
+    }
+    if (accepted && alive && !alive->closed) {
+      if (entered) args->put_ResultText(entered->c_str());
+      args->Accept();
+    }
+    deferral->Complete();
+  });
+}
+
 // The runtime's own dialogs are off from before the first navigation (the
 // setting applies only from the next document on), so every `beforeunload`
-// comes here and is answered with the window's own question.
+// comes here and is answered with the window's own question, and a page's
+// alert, confirm and prompt with dialogs of its own (page_dialog).
 void script_dialog_opening(State& state, ICoreWebView2ScriptDialogOpeningEventArgs* args) {
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
-  if (FAILED(args->get_Kind(&kind)) || kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
+  if (FAILED(args->get_Kind(&kind))) return;
+  if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT || kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM ||
+      kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT) {
+    page_dialog(state, args, kind);
+    return;
+  }
+  if (kind != COREWEBVIEW2_SCRIPT_DIALOG_KIND_BEFOREUNLOAD) return;
   // A question still up concerned an earlier navigation: it is over.
   answer_page(state, false);
   state.held_dialog = ComPtr<ICoreWebView2ScriptDialogOpeningEventArgs>::share(args);

@@ -21,6 +21,8 @@ inline cadre::WindowQuestions window_questions() {
       "Ourdin ne peut pas afficher sa fen\xC3\xAAtre : le composant WebView2 de Windows ne r\xC3\xA9pond pas. "
       "Red\xC3\xA9marrez l'ordinateur, puis relancez Ourdin.";
   questions.failure_title = "Erreur";
+  questions.prompt_accept = "OK";
+  questions.prompt_cancel = "Annuler";
   return questions;
 }
 

@@ -1102,6 +1102,64 @@ def case_question_keys(options, prefix):
         ended_cleanly(run)
 
 
+def case_page_dialogs(options, prefix):
+    """A page's alert and confirm are the system's message box, its prompt a
+    dialog with a line of text; each owned by the window, titled with the
+    page's host alone, shown once the notification has returned (the page
+    waiting on a deferral) and answered from the keyboard with real key
+    presses. A confirm's default is Cancel, so Enter and Escape change
+    nothing and only a move to OK accepts; a prompt starts on its default
+    text, selected, and Enter accepts what is in it. Closing the window
+    while a dialog is up ends the program cleanly, the dialog dismissed."""
+    message = "Enregistrer les modifications ?"
+    cases = [
+        # (kind, step text, keys pressed, buttons shown, focused control,
+        #  whether the page's call was accepted, the text it gets)
+        ("alert", message, ["Return"], ["OK"], "OK", True, ""),
+        ("confirm", message, ["Return"], ["OK", "Cancel"], "Cancel", False, ""),
+        ("confirm", message, ["Escape"], ["OK", "Cancel"], "Cancel", False, ""),
+        ("confirm", message, ["Tab", "Return"], ["OK", "Cancel"], "Cancel", True, ""),
+        ("confirm", message, ["Left", "Return"], ["OK", "Cancel"], "Cancel", True, ""),
+        ("prompt", message + " | Sans titre", ["Return"], ["OK", "Annuler"], "Sans titre", True, "Sans titre"),
+        ("prompt", message + " | Sans titre", ["n", "o", "t", "e", "Return"], ["OK", "Annuler"], "Sans titre",
+         True, "note"),
+        ("prompt", message + " | Sans titre", ["Escape"], ["OK", "Annuler"], "Sans titre", False, ""),
+        ("prompt", message + " | Sans titre", ["Tab", "Tab", "Return"], ["OK", "Annuler"], "Sans titre", False, ""),
+    ]
+    for kind, text, keys, buttons, focus, accepted, result in cases:
+        what = f"{kind} with {'+'.join(keys)}"
+        run = answered_with_keys(options, prefix, f"dialog {kind} {text}\nsleep 200\nquestions\n", [keys],
+                                 "close\n")
+        _, origin = launcher(run)
+        host = origin.split("://", 1)[1].split(":")[0]
+        shown = questions(run)
+        check.assertEqual(len(shown), 2, f"{what}\n{run.dump()}")
+        check.assertEqual(len(shown[0]), 1, f"{what}: no dialog up\n{run.dump()}")
+        box = shown[0][0]
+        check.assertEqual((box["title"], box["message"], box["owner_enabled"]), (host, message, False), what)
+        check.assertEqual([b.upper() for b in box["answers"]], [b.upper() for b in buttons], what)
+        details = run.one("question-details")["list"][0]
+        check.assertEqual(details["class"], "#32770", what)
+        focused = [c["text"].replace("&", "").upper() for c in details["controls"] if c["focused"]]
+        check.assertEqual(focused, [focus.upper()], f"{what}: the wrong control is at hand")
+        check.assertEqual(shown[1], [], f"{what}: the dialog stayed\n{run.dump()}")
+        answer = run.one("script-dialog")
+        check.assertEqual((answer["kind"], answer["deferred"], answer["accepted"], answer["result"]),
+                          (kind, True, accepted, result), f"{what}\n{run.dump()}")
+        check.assertEqual(run.all("default-dialog-shown"), [])
+        ended_cleanly(run)
+
+    # The window closed under the dialog: it goes with the window, the page
+    # hears no acceptance, and nothing is left running.
+    for kind in ("confirm", "prompt"):
+        with Runtime(prefix, options.runtime):
+            run = run_program(options, prefix, f"dialog {kind} {message}\nsleep 300\nquestions\nclose\nsleep 500\n")
+        check.assertEqual(len(questions(run)[0]), 1, run.dump())
+        answer = run.one("script-dialog")
+        check.assertEqual((answer["deferred"], answer["accepted"]), (True, False), run.dump())
+        ended_cleanly(run)
+
+
 def case_question_layout(options, prefix):
     """At 100, 150 and 200 % no text of a question is cut: each control's
     text, measured in its own font, fits its client area; the font follows

@@ -410,6 +410,18 @@ void run_step() {
     if (!value) return bad_step(step, "expects a JSON string literal");
     view->message(wide(text), wide(*value));
     run_next();
+  } else if (step.verb == "dialog") {
+    static const std::map<std::string, COREWEBVIEW2_SCRIPT_DIALOG_KIND> kinds{
+        {"alert", COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT},
+        {"confirm", COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM},
+        {"prompt", COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT}};
+    auto kind = kinds.find(first);
+    if (kind == kinds.end()) return bad_step(step, "expects alert|confirm|prompt and a message");
+    const std::size_t cut = rest.find(" | ");
+    const std::string message = cut == std::string::npos ? rest : rest.substr(0, cut);
+    const std::string default_text = cut == std::string::npos ? "" : rest.substr(cut + 3);
+    view->script_dialog(kind->second, wide(message), wide(default_text));
+    run_next();
   } else if (step.verb == "process-failed") {
     auto kind = failures.find(text);
     if (kind == failures.end()) return bad_step(step, "unknown kind of failure");

@@ -373,16 +373,21 @@ class ProcessFailedArgs final : public Object<ICoreWebView2ProcessFailedEventArg
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
-// A page's dialog; only `beforeunload` is raised (when the program asks the
-// page before closing), with the runtime's own dialogs off.
+// A page's dialog, with the runtime's own dialogs off: `beforeunload` (when
+// the program asks the page before closing), or an alert, confirm or prompt
+// the page opens. ResultText starts as the default text, as the runtime's
+// does, and counts only once the dialog is accepted.
 class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEventArgs_Stubs> {
  public:
-  ScriptDialogArgs(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) : uri_(std::move(uri)), kind_(kind) {}
+  ScriptDialogArgs(std::wstring uri, COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message = L"",
+                   std::wstring default_text = L"")
+      : uri_(std::move(uri)), kind_(kind), message_(std::move(message)), default_text_(std::move(default_text)),
+        result_(default_text_) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_string(uri_, uri); }
   HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) override;
-  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) override { return co_string(L"", message); }
+  HRESULT STDMETHODCALLTYPE get_Message(LPWSTR* message) override { return co_string(message_, message); }
   HRESULT STDMETHODCALLTYPE Accept() override;
-  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* text) override { return co_string(L"", text); }
+  HRESULT STDMETHODCALLTYPE get_DefaultText(LPWSTR* text) override { return co_string(default_text_, text); }
   HRESULT STDMETHODCALLTYPE get_ResultText(LPWSTR* text) override { return co_string(result_, text); }
   HRESULT STDMETHODCALLTYPE put_ResultText(LPCWSTR text) override;
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
@@ -390,11 +395,14 @@ class ScriptDialogArgs final : public Object<ICoreWebView2ScriptDialogOpeningEve
   }
 
   bool accepted() const { return accepted_; }
+  const std::wstring& result() const { return result_; }
   std::shared_ptr<Pending> pending = std::make_shared<Pending>();
 
  private:
   std::wstring uri_;
   COREWEBVIEW2_SCRIPT_DIALOG_KIND kind_;
+  std::wstring message_;
+  std::wstring default_text_;
   std::wstring result_;
   bool accepted_ = false;
 };

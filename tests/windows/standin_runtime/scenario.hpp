@@ -37,6 +37,9 @@
 //   message-json JSON              the page posts a message (an object, as JSON)
 //   message-string "TEXT"          the page posts a string (a JSON string literal,
 //                                  so that it can hold line breaks)
+//   dialog KIND MESSAGE[ | DEFAULT]  the page opens an alert, confirm or prompt (KIND) with
+//                                  MESSAGE (and, for a prompt, DEFAULT as its text);
+//                                  `script-dialog` records the answer once given
 //   process-failed KIND            a process fails (render-exited, browser-exited); after
 //                                  browser-exited the next step waits for the first
 //                                  navigation of a web view created afterwards

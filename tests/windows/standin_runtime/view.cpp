@@ -551,6 +551,43 @@ void WebView::message(std::wstring json, std::optional<std::wstring> text) {
       "WebMessageReceived", [&](auto* handler) { handler->Invoke(this, args.get()); });
 }
 
+namespace {
+const char* dialog_kind_name(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind) {
+  switch (kind) {
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT:
+      return "alert";
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_CONFIRM:
+      return "confirm";
+    case COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT:
+      return "prompt";
+    default:
+      return "beforeunload";
+  }
+}
+}  // namespace
+
+void WebView::script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message, std::wstring default_text) {
+  if (document_.default_dialogs) {
+    Record("default-dialog-shown").text("kind", dialog_kind_name(kind)).write();
+    return;
+  }
+  auto args = make<ScriptDialogArgs>(source_, kind, message, default_text);
+  Record("script-dialog-opened").text("kind", dialog_kind_name(kind)).text("message", message).write();
+  const long long count = events_.raise<ICoreWebView2ScriptDialogOpeningEventHandler>(
+      "ScriptDialogOpening", [&](auto* handler) { handler->Invoke(this, args.get()); });
+  // What the page's call returns: for a prompt, the result text only when
+  // accepted (null otherwise).
+  after_handlers(args->pending, [args, kind, count] {
+    Record("script-dialog")
+        .text("kind", dialog_kind_name(kind))
+        .number("handlers", count)
+        .flag("deferred", args->pending->taken > 0)
+        .flag("accepted", args->accepted())
+        .text("result", args->accepted() ? args->result() : L"")
+        .write();
+  });
+}
+
 void WebView::fullscreen(bool on) {
   fullscreen_element_ = on ? TRUE : FALSE;
   Record("fullscreen-element").flag("value", on).write();

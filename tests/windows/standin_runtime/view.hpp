@@ -191,6 +191,9 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   void finish_download(const std::string& id, bool completed);
   void message(std::wstring json, std::optional<std::wstring> text);
   void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+  // The page opens an alert, confirm or prompt; its answer is recorded
+  // once the handlers' deferrals are complete.
+  void script_dialog(COREWEBVIEW2_SCRIPT_DIALOG_KIND kind, std::wstring message, std::wstring default_text);
   // An element of the page enters or leaves fullscreen.
   void fullscreen(bool on);
   // What the page does when the program navigates it away: nothing in its

@@ -29,6 +29,9 @@ struct WindowQuestions {
   // created or created again, before the program ends.
   std::string web_view_failed{"The window cannot be shown: its web view did not start."};
   std::string failure_title{"Error"};
+  // The answers to a page's prompt(), where the backend draws it itself.
+  std::string prompt_accept{"OK"};
+  std::string prompt_cancel{"Cancel"};
 };
 
 }  // namespace cadre
