@@ -153,7 +153,8 @@ void send_newest(const std::shared_ptr<Reports>& reports) {
   std::abort();
 }
 
-void crash_on_request(const char* how) {
+// Reached only in test builds (the `if constexpr` below), so unused elsewhere.
+[[maybe_unused]] void crash_on_request(const char* how) {
   const std::string_view kind = how;
   if (kind == "segv-later") {
     // On another thread once the page has loaded, when the web engine has
