@@ -524,7 +524,14 @@ def main():
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--failing-setup", required=True, help="a stand-in setup that fails or hangs")
     options = parser.parse_args()
-    return run_case(options, lambda context: CASES[options.case](context, options))
+    def case(context):
+        try:
+            CASES[options.case](context, options)
+        finally:
+            # Whatever the case left running holds the program's one
+            # instance in this prefix, where later tests run.
+            end_chain(context)
+    return run_case(options, case)
 
 
 if __name__ == "__main__":
