@@ -170,11 +170,15 @@ CloseState* state_of(GObject* object) {
 }
 
 void carry_out(CloseState& state, CloseAction action);
+void arm_deadline(CloseState& state);
 
 gboolean on_deadline(gpointer data) {
   auto& state = *static_cast<CloseState*>(data);
   state.timer = 0;
-  carry_out(state, state.flow.tick(CloseFlow::Clock::now()));
+  const CloseAction action = state.flow.tick(CloseFlow::Clock::now());
+  // A timer a little early by the flow's clock waits out the rest.
+  if (action == CloseAction::nothing) arm_deadline(state);
+  carry_out(state, action);
   return G_SOURCE_REMOVE;
 }
 
@@ -231,7 +235,7 @@ void arm_deadline(CloseState& state) {
   const std::optional<CloseFlow::Clock::time_point> deadline = state.flow.deadline();
   if (!deadline) return;
   const auto left = *deadline - CloseFlow::Clock::now();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
   state.timer = g_timeout_add(static_cast<guint>(ms > 0 ? ms : 0), on_deadline, &state);
 }
 
