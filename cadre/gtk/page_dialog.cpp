@@ -106,6 +106,7 @@ GtkWidget* show_page_dialog(GtkWindow* parent, WebKitWebView* view, WebKitScript
     gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 0);
     // The message names the entry for a screen reader.
     if (GtkWidget* label = message_label(shown)) gtk_label_set_mnemonic_widget(GTK_LABEL(label), entry);
+    atk_object_set_name(gtk_widget_get_accessible(entry), webkit_script_dialog_get_message(dialog));
     gtk_widget_show(entry);
     gtk_widget_grab_focus(entry);
   }
