@@ -78,6 +78,10 @@ DIALOGS = """const kind = KINDS[count - 1];
   }"""
 CANCELLED = {"alert": "undefined", "confirm": False, "prompt": None}
 
+# A close as the user asks for it, and as the end of the session does.
+CLOSERS = (("close box", lambda program, window: program.close(window)),
+           ("SIGTERM", lambda program, window: program.process.send_signal(signal.SIGTERM)))
+
 
 def dialogs_page(kinds, beforeunload=""):
     return page(beforeunload, on_click=DIALOGS.replace("KINDS", repr(list(kinds))))
@@ -176,26 +180,29 @@ class Closing(unittest.TestCase):
         # The page waits on the window's "Quitter cette page ?": it cannot
         # answer the close, and the bound for a hung page (5 s) must not end
         # the window under it, with the page's work.
-        with Session() as s:
-            program, window = self.start(s, page(ASKS_TO_STAY,
-                                                 on_click='if (count === 2) location.href = "/ailleurs";'))
-            self.click(s, window, 1)
-            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
-            self.question(program, window)
-            program.process.send_signal(signal.SIGTERM)
-            time.sleep(7)
-            self.assertIsNone(program.process.poll(), "the window ended under the page's question")
-            # One question, the close's, in place of the navigation's.
-            self.answer(s, self.question(program, window), "alt+r")  # "Rester"
-            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
-            time.sleep(1)
-            self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
-            # Neither left nor reloaded: the count goes on from 2.
-            self.click(s, window, 3)
-            self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
-            program.close(window)
-            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
-            self.assertEqual(program.wait_exit(timeout=20), 0)
+        for closer, close in CLOSERS:
+            with self.subTest(closer=closer), Session() as s:
+                program, window = self.start(s, page(ASKS_TO_STAY,
+                                                     on_click='if (count === 2) location.href = "/ailleurs";'))
+                self.click(s, window, 1)
+                s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+                navigation = self.question(program, window)
+                close(program, window)
+                time.sleep(7)
+                self.assertIsNone(program.process.poll(), "the window ended under the page's question")
+                # One question, the close's, in place of the navigation's.
+                question = self.question(program, window)
+                self.assertNotEqual(question, navigation, "the close was not taken up")
+                self.answer(s, question, "alt+r")  # "Rester"
+                wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+                time.sleep(1)
+                self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
+                # Neither left nor reloaded: the count goes on from 2.
+                self.click(s, window, 3)
+                self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
+                program.close(window)
+                self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+                self.assertEqual(program.wait_exit(timeout=20), 0)
 
     def page_dialog(self, s, program, window):
         """Clicks the page so that it opens its next dialog, and returns it:
@@ -237,10 +244,8 @@ class Closing(unittest.TestCase):
     def test_a_close_while_the_page_shows_a_dialog_cancels_it_and_asks_for_the_page(self):
         # The page waits on its own dialog: it cannot answer the close, and
         # the bound for a hung page (5 s) must not end the window under it.
-        closers = (("close box", lambda program, window: program.close(window)),
-                   ("SIGTERM", lambda program, window: program.process.send_signal(signal.SIGTERM)))
         for kind in ("alert", "confirm", "prompt"):
-            for closer, close in closers:
+            for closer, close in CLOSERS:
                 with self.subTest(kind=kind, closer=closer), Session() as s:
                     program, window = self.start(s, dialogs_page([kind], ASKS_TO_STAY))
                     self.page_dialog(s, program, window)
@@ -366,6 +371,20 @@ class Closing(unittest.TestCase):
                 s.end_session("EndSession")
                 self.assertEqual(program.wait_exit(timeout=20), 0)
                 self.assertTrue(self.logout_answers(s, client)[-1]["is_ok"], "the end was not answered")
+
+    def test_a_logout_while_the_page_shows_a_dialog_leaves_it_to_the_user(self):
+        # The page cannot run its `beforeunload` while it waits on its
+        # dialog, and what it asks may be about its work.
+        with Session() as s:
+            s.start_session_manager()
+            program, window = self.start(s, dialogs_page(["confirm"]))
+            client = self.registered(s)
+            dialog = self.page_dialog(s, program, window)
+            answer = self.query_end_session(s, client)
+            self.assertFalse(answer["is_ok"], answer)
+            self.assertEqual(sorted(program.windows()), sorted([window, dialog]))
+            s.end_session("EndSession")
+            self.assertEqual(program.wait_exit(timeout=20), 0)
 
     def query_end_session_again(self, s, client, must_decide):
         before = len(self.logout_answers(s, client))
