@@ -49,6 +49,8 @@ std::string page_host(WebKitWebView* view) {
   return origin ? origin->host : std::string();
 }
 
+std::string text_or_empty(const char* text) { return text ? text : ""; }
+
 // The first label of the message area: the page's message.
 GtkWidget* message_label(GtkWidget* dialog) {
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
@@ -78,7 +80,8 @@ GtkWidget* show_page_dialog(GtkWindow* parent, WebKitWebView* view, WebKitScript
                             const WindowQuestions& questions) {
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
   auto held = std::make_shared<HeldScriptDialog>(dialog);
-  Question question{webkit_script_dialog_get_message(dialog), questions.prompt_cancel, questions.prompt_accept};
+  const std::string message = text_or_empty(webkit_script_dialog_get_message(dialog));
+  Question question{message, questions.prompt_cancel, questions.prompt_accept};
   DialogLook look;
   look.title = page_host(view);
   if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
@@ -88,7 +91,7 @@ GtkWidget* show_page_dialog(GtkWindow* parent, WebKitWebView* view, WebKitScript
   look.proceed_by_default = type == WEBKIT_SCRIPT_DIALOG_PROMPT;
   GtkWidget* shown = ask(parent, question, [held](bool accepted) { held->answer(accepted); }, look);
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
-    held->text = webkit_script_dialog_prompt_get_default_text(dialog);
+    held->text = text_or_empty(webkit_script_dialog_prompt_get_default_text(dialog));
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), held->text.c_str());
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
@@ -106,7 +109,7 @@ GtkWidget* show_page_dialog(GtkWindow* parent, WebKitWebView* view, WebKitScript
     gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 0);
     // The message names the entry for a screen reader.
     if (GtkWidget* label = message_label(shown)) gtk_label_set_mnemonic_widget(GTK_LABEL(label), entry);
-    atk_object_set_name(gtk_widget_get_accessible(entry), webkit_script_dialog_get_message(dialog));
+    atk_object_set_name(gtk_widget_get_accessible(entry), message.c_str());
     gtk_widget_show(entry);
     gtk_widget_grab_focus(entry);
   }
