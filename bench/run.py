@@ -544,9 +544,8 @@ def main():
         ("start → hand-over to /app/ arrives", "handover", seconds, {}),
         ("process tree PSS, application loaded", "pss", mib, {"floor": 1.10, "Chromium": 0.8}),
         ("process tree RSS, application loaded", "rss", mib, {}),
-        # Unlike PSS, the pages no other process maps: what a program adds
-        # whatever else runs (other programs on the engine lower everyone's
-        # PSS by sharing its libraries).
+        # The pages no other process maps: other programs on the engine
+        # lower everyone's PSS by sharing its libraries, this much less.
         ("process tree private memory (USS), application loaded", "uss", mib, {}),
         ("the program's own process PSS (without its web and network processes)", "own_pss", mib, {}),
     ]
