@@ -156,9 +156,10 @@ def process_tree(root):
 
 
 def tree_memory(root):
-    """PSS and RSS in bytes summed over a process and all its descendants,
-    the number of processes, and the PSS of each process by name."""
-    pss = rss = count = 0
+    """PSS, RSS and private memory (USS) in bytes summed over a process and
+    all its descendants, the PSS of the process itself, the number of
+    processes, and the PSS of each process by name."""
+    pss = rss = uss = own = count = 0
     by_name = {}
     for pid in process_tree(root):
         try:
@@ -171,10 +172,13 @@ def tree_memory(root):
         if "Pss" in fields:
             process_pss = int(fields["Pss"].split()[0]) * 1024
             pss += process_pss
+            if pid == root:
+                own = process_pss
             rss += int(fields["Rss"].split()[0]) * 1024
+            uss += sum(int(fields[k].split()[0]) * 1024 for k in ("Private_Clean", "Private_Dirty"))
             count += 1
             by_name[name] = by_name.get(name, 0) + process_pss
-    return pss, rss, count, by_name
+    return pss, rss, uss, own, count, by_name
 
 
 def stop(process, tree):
@@ -246,7 +250,8 @@ def start_once(name, argv, session, events):
                 failure = f"exited with {process.returncode} before its memory was read"
             else:
                 tree = process_tree(process.pid)
-                figures["pss"], figures["rss"], figures["processes"], figures["by_name"] = tree_memory(process.pid)
+                (figures["pss"], figures["rss"], figures["uss"], figures["own_pss"], figures["processes"],
+                 figures["by_name"]) = tree_memory(process.pid)
     finally:
         stop(process, tree)
         log.close()
@@ -534,7 +539,7 @@ def main():
                 else:
                     print(f"{name}, {label}: mapped {figures['mapped']:.3f} s, probe {figures['probe']:.3f} s, "
                           f"hand-over {figures['handover']:.3f} s, PSS {mib(figures['pss'])}, "
-                          f"RSS {mib(figures['rss'])} in {figures['processes']} processes (PSS: "
+                          f"RSS {mib(figures['rss'])}, USS {mib(figures['uss'])} in {figures['processes']} processes (PSS: "
                           + ", ".join(f"{n} {mib(v)}" for n, v in sorted(figures["by_name"].items())) + ")",
                           file=sys.stderr)
                 if not warm:
@@ -597,6 +602,10 @@ def main():
         ("start → hand-over to /app/ arrives", "handover", seconds, {}),
         ("process tree PSS, application loaded", "pss", mib, {"floor": 1.10, "Chromium": 0.8}),
         ("process tree RSS, application loaded", "rss", mib, {}),
+        # The pages no other process maps: other programs on the engine
+        # lower everyone's PSS by sharing its libraries, this much less.
+        ("process tree private memory (USS), application loaded", "uss", mib, {}),
+        ("the program's own process PSS (without its web and network processes)", "own_pss", mib, {}),
     ]
     for figure, key, show, targets in whole:
         value = median_of("Ourdin", key)
