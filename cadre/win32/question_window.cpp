@@ -28,8 +28,10 @@ Function user32_function(const char* name) {
   return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
 }
 
-// The system's message font at `dpi`. Windows 10 gives it for any DPI;
-// older systems give it at the system DPI, scaled here.
+}  // namespace
+
+// Windows 10 gives the font for any DPI; older systems give it at the
+// system DPI, scaled here.
 UniqueFont message_font(unsigned dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -47,6 +49,8 @@ UniqueFont message_font(unsigned dpi) {
   }
   return UniqueFont();
 }
+
+namespace {
 
 PixelSize measured(HDC dc, const std::wstring& text, UINT format, int width) {
   RECT rect{0, 0, width, 0};
