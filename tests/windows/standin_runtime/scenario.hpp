@@ -23,6 +23,7 @@
 //                                  (ICoreWebView2_4, ICoreWebView2Controller2 or 3,
 //                                  ICoreWebView2Settings2), as an older runtime's
 //   window                         records the window, its client area and the web view's bounds
+//                                  (while it has no web view: the window and the notice it shows)
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
 //   minimize / restore             the user minimises the window / restores it
