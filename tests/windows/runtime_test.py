@@ -903,21 +903,31 @@ def case_closing(options, prefix):
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
 
-    # The runtime never reports the end (StateChanged is not raised): the
-    # close reads the download's state, asks nothing, and keeps the file.
-    (prefix.downloads / "muet.bin").unlink(missing_ok=True)
+    # The runtime never reports the ends (StateChanged is not raised): the
+    # close reads the downloads' states, asks nothing about one that ended
+    # before, and one that ends unreported while its question is up takes
+    # the question away; both files are kept.
+    for name in ("muet.bin", "tu.bin"):
+        (prefix.downloads / name).unlink(missing_ok=True)
     try:
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
                               "download-state-silent\n"
                               "download-held d3 https://example.org/f/muet.bin muet.bin\n"
-                              "finish d3 completed\nclose\nsleep 300\nquestions\nanswer Quitter\n")
-        kept = (prefix.downloads / "muet.bin").read_bytes() if (prefix.downloads / "muet.bin").exists() else None
+                              "download-held d4 https://example.org/f/tu.bin tu.bin\n"
+                              "finish d3 completed\nclose\nsleep 300\nquestions\n"
+                              "finish d4 completed\nsleep 2500\nquestions\n")
+        kept = [(prefix.downloads / n).read_bytes() if (prefix.downloads / n).exists() else None
+                for n in ("muet.bin", "tu.bin")]
     finally:
-        (prefix.downloads / "muet.bin").unlink(missing_ok=True)
-    check.assertFalse(run.one("download-finished", id="d3")["reported"])
-    check.assertIn(questions(run), ([], [[]]), f"a finished download was asked about:\n{run.dump()}")
-    check.assertEqual(kept, b"download d3 from https://example.org/f/muet.bin\n")
+        for name in ("muet.bin", "tu.bin"):
+            (prefix.downloads / name).unlink(missing_ok=True)
+    check.assertEqual([run.one("download-finished", id=d)["reported"] for d in ("d3", "d4")], [False, False])
+    asked, *later = questions(run)
+    check.assertEqual(asked, [download_question], run.dump())
+    check.assertIn(later, ([], [[]]), f"the question outlived its download:\n{run.dump()}")
+    check.assertEqual(kept, [b"download d3 from https://example.org/f/muet.bin\n",
+                             b"download d4 from https://example.org/f/tu.bin\n"])
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
 
