@@ -1201,14 +1201,29 @@ def case_page_dialogs(options, prefix):
         ended_cleanly(run)
 
     # The window closed under the dialog: it goes with the window, the page
-    # hears no acceptance, and nothing is left running.
+    # hears no acceptance, and nothing is left running. The prompt, moved to
+    # a monitor at 200 % first, is laid out again: its font doubles and no
+    # text of it is cut.
     for kind in ("confirm", "prompt"):
+        moved = "question-details\nquestion-dpi 192\nquestion-details\n" if kind == "prompt" else ""
         with Runtime(prefix, options.runtime):
-            run = run_program(options, prefix, f"dialog {kind} {message}\nsleep 300\nquestions\nclose\nsleep 500\n")
+            run = run_program(options, prefix,
+                              f"dialog {kind} {message}\nsleep 300\nquestions\n{moved}close\nsleep 500\n")
         check.assertEqual(len(questions(run)[0]), 1, run.dump())
         answer = run.one("script-dialog")
         check.assertEqual((answer["deferred"], answer["accepted"]), (True, False), run.dump())
         ended_cleanly(run)
+    before, after = [e["list"][0] for e in run.all("question-details")]
+    for at, dialog in ((96, before), (192, after)):
+        for control in dialog["controls"]:
+            needed, client = control["needed"], control["client"]
+            room = 0 if control["class"].lower() in ("static", "edit") else 8 * at // 96
+            check.assertTrue(needed[0] + room <= client[0] and needed[1] + room // 2 <= client[1],
+                             f"prompt at {at} DPI: {control['text']!r} needs {needed} in {client}")
+    sizes = [[c["font_height"] for c in d["controls"]] for d in (before, after)]
+    check.assertTrue(all(1.8 <= b / a <= 2.2 for a, b in zip(*sizes)), f"the prompt's font does not follow: {sizes}")
+    check.assertTrue(1.8 <= after["client"][0] / before["client"][0] <= 2.2,
+                     f"the prompt is not laid out again: {before['client']} then {after['client']}")
 
 
 def case_question_layout(options, prefix):
