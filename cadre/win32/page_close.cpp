@@ -36,6 +36,21 @@ void PageClose::download_ended() {
   });
 }
 
+// The runtime does not report every download's end (feedback reports
+// #1304, #2180, #4435, #4874, #5638): while the download question is up,
+// the downloads' states are read again every second, so that a download
+// that ended unreported takes its question away as one reported does.
+void PageClose::check_downloads_while_asked() {
+  downloads_checked_.start(std::chrono::seconds(1), [this] {
+    if (!question_ || flow_.stage() != CloseFlow::Stage::asking_download) return;
+    if (actions_.download_running && actions_.download_running()) {
+      check_downloads_while_asked();
+      return;
+    }
+    carry_out(flow_.downloads_finished(CloseFlow::Clock::now()));
+  });
+}
+
 void PageClose::ask(const Question& question, std::function<void(bool)> answered) {
   question_ = QuestionWindow::show(window_, question, true, [this, answered](bool proceed) {
     question_.reset();
@@ -49,12 +64,19 @@ void PageClose::carry_out(CloseAction action) {
     case CloseAction::nothing:
       break;
     case CloseAction::ask_download:
-      ask(questions_.download_running,
-          [this](bool leave) { carry_out(flow_.download_answered(CloseFlow::Clock::now(), leave)); });
-      if (!question_) carry_out(flow_.download_answered(CloseFlow::Clock::now(), false));
+      ask(questions_.download_running, [this](bool leave) {
+        downloads_checked_.stop();
+        carry_out(flow_.download_answered(CloseFlow::Clock::now(), leave));
+      });
+      if (!question_) {
+        carry_out(flow_.download_answered(CloseFlow::Clock::now(), false));
+        break;
+      }
+      check_downloads_while_asked();
       break;
     case CloseAction::ask_page: {
       // The download question, when the download it was about has ended.
+      downloads_checked_.stop();
       question_.reset();
       release_session();
       arm_deadline();

@@ -68,6 +68,8 @@ class PageClose {
   void carry_out(CloseAction action);
   void arm_deadline();
   void ask(const Question& question, std::function<void(bool)> answered);
+  // While the download question is up: its downloads' states, read again.
+  void check_downloads_while_asked();
   // The session is held up exactly while a question it raised is up.
   void release_session();
   // Tells the window, once, that the close under way ended with it kept.
@@ -80,6 +82,7 @@ class PageClose {
   OneShotTimer deadline_;
   OneShotTimer end_;
   OneShotTimer downloads_done_;
+  OneShotTimer downloads_checked_;
   std::unique_ptr<QuestionWindow> question_;
   // While the session's end is being decided: the flow's "close" waits for
   // WM_ENDSESSION instead of ending the window.

@@ -1,11 +1,13 @@
 #include "prompt_dialog.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cadre/question_layout.hpp"
+#include "dialog_template.hpp"
 #include "dpi.hpp"
+#include "handles.hpp"
 
 namespace cadre::win32 {
 namespace {
@@ -23,65 +25,30 @@ constexpr short button_height = 14;
 struct Answer {
   const PromptTexts* texts;
   std::optional<std::wstring> text;
+  // The DPI the dialog is laid out for, and its controls' font once a DPI
+  // change has replaced the dialog manager's.
+  unsigned dpi = 96;
+  UniqueFont font;
 };
 
-// An in-memory dialog template in the system's dialog font (DS_SHELLFONT),
-// its controls in tab order: the message, the text, accept, cancel.
-class Template {
- public:
-  explicit Template(const PromptTexts& texts) {
-    DLGTEMPLATE dialog{};
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS;
-    dialog.cdit = 4;
-    dialog.cx = width;
-    dialog.cy = static_cast<short>(8 + 2 * margin + 14 + 6 + button_height + margin);
-    add(&dialog, sizeof dialog);
-    add_word(0);  // no menu
-    add_word(0);  // the standard dialog class
-    add_text(texts.title);
-    add_word(8);
-    add_text(L"MS Shell Dlg");
-    const int text_top = margin + 8 + 6;
-    const int buttons_top = text_top + 14 + 6;
-    item(L"", 0x0082, message_id, SS_LEFT | SS_NOPREFIX, margin, margin, width - 2 * margin, 8);  // static
-    item(texts.default_text, 0x0081, text_id, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, margin, text_top,
-         width - 2 * margin, 14);  // edit
-    item(texts.accept, 0x0080, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, width - margin - 2 * button_width - 4,
-         buttons_top, button_width, button_height);  // button
-    item(texts.cancel, 0x0080, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, width - margin - button_width, buttons_top,
-         button_width, button_height);
-  }
-  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
- private:
-  void add(const void* data, std::size_t size) {
-    const std::size_t at = words_.size();
-    words_.resize(at + (size + 1) / 2);
-    std::memcpy(words_.data() + at, data, size);
-  }
-  void add_word(WORD word) { words_.push_back(word); }
-  void add_text(const std::wstring& text) {
-    for (wchar_t c : text) words_.push_back(static_cast<WORD>(c));
-    words_.push_back(0);
-  }
-  void item(const std::wstring& text, WORD atom, int id, DWORD style, int x, int y, int cx, int cy) {
-    if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD boundary
-    DLGITEMTEMPLATE control{};
-    control.style = WS_CHILD | WS_VISIBLE | style;
-    control.id = static_cast<WORD>(id);
-    control.x = static_cast<short>(x);
-    control.y = static_cast<short>(y);
-    control.cx = static_cast<short>(cx);
-    control.cy = static_cast<short>(cy);
-    add(&control, sizeof control);
-    add_word(0xFFFF);
-    add_word(atom);
-    add_text(text);
-    add_word(0);  // no creation data
-  }
-
-  std::vector<WORD> words_;
-};
+// In the system's dialog font (DS_SHELLFONT), its controls in tab order:
+// the message, the text, accept, cancel.
+DialogTemplate prompt_template(const PromptTexts& texts) {
+  const short text_top = margin + 8 + 6;
+  const short buttons_top = text_top + 14 + 6;
+  DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, texts.title,
+                        {0, 0, width, static_cast<short>(buttons_top + button_height + margin)},
+                        DialogTemplate::Font{8, L"MS Shell Dlg"});
+  dialog.add(DialogTemplate::Control::label, L"", message_id, SS_LEFT | SS_NOPREFIX,
+             {margin, margin, width - 2 * margin, 8});
+  dialog.add(DialogTemplate::Control::edit, texts.default_text, text_id, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+             {margin, text_top, width - 2 * margin, 14});
+  dialog.add(DialogTemplate::Control::button, texts.accept, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON,
+             {width - margin - 2 * button_width - 4, buttons_top, button_width, button_height});
+  dialog.add(DialogTemplate::Control::button, texts.cancel, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON,
+             {width - margin - button_width, buttons_top, button_width, button_height});
+  return dialog;
+}
 
 void move_by(HWND dialog, int id, int down) {
   HWND control = ::GetDlgItem(dialog, id);
@@ -92,9 +59,8 @@ void move_by(HWND dialog, int id, int down) {
 }
 
 // The message gets the room its lines need (up to most of the screen's
-// height), the controls under it move down, and the dialog is centred over
-// its owner, inside the work area.
-void lay_out(HWND dialog, HWND owner, const std::wstring& message) {
+// height) and the controls under it move down; how far.
+int grow_message(HWND dialog, HWND owner, const std::wstring& message) {
   HWND label = ::GetDlgItem(dialog, message_id);
   RECT room{};
   ::GetClientRect(label, &room);
@@ -112,20 +78,77 @@ void lay_out(HWND dialog, HWND owner, const std::wstring& message) {
   ::SetWindowPos(label, nullptr, 0, 0, room.right, room.bottom + down, SWP_NOMOVE | SWP_NOZORDER);
   ::SetWindowTextW(label, message.c_str());
   for (int id : {text_id, IDOK, IDCANCEL}) move_by(dialog, id, down);
+  return down;
+}
 
+// At its first showing: the message's room, and the dialog centred over its
+// owner, inside the work area.
+void lay_out(HWND dialog, HWND owner, const std::wstring& message) {
+  const int down = grow_message(dialog, owner, message);
   RECT outer{};
   ::GetWindowRect(dialog, &outer);
   RECT over{};
   ::GetWindowRect(owner, &over);
   const PixelSize size{static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top) + down};
-  const PixelRect at = place_question(size, from_rect(over), area);
+  const PixelRect at = place_question(size, from_rect(over), work_area(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)));
   ::SetWindowPos(dialog, nullptr, at.left, at.top, at.width(), at.height(), SWP_NOZORDER);
+}
+
+// Moved to a monitor of another scale: the dialog manager's own scaling is
+// off (it does not measure the message again), so the font, the controls
+// and the client area are scaled here, the message is given the room its
+// lines need in the new font, and the dialog takes the rectangle Windows
+// suggests, sized for its new client area.
+void lay_out_again(HWND dialog, Answer& answer, unsigned dpi, const RECT& suggested) {
+  const unsigned old = answer.dpi;
+  if (dpi == 0 || old == 0 || dpi == old) return;
+  answer.dpi = dpi;
+  const int to = static_cast<int>(dpi);
+  const int from = static_cast<int>(old);
+  auto scaled = [&](LONG value) { return ::MulDiv(static_cast<int>(value), to, from); };
+  HWND label = ::GetDlgItem(dialog, message_id);
+  LOGFONTW description{};
+  auto current = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+  UniqueFont font;
+  if (current && ::GetObjectW(current, sizeof description, &description)) {
+    description.lfHeight = scaled(description.lfHeight);
+    font = UniqueFont(::CreateFontIndirectW(&description));
+  }
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    ::SetWindowPos(child, nullptr, scaled(rect.left), scaled(rect.top), scaled(rect.right - rect.left),
+                   scaled(rect.bottom - rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (font) ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  }
+  // The font the controls had goes only once they have the new one.
+  if (font) answer.font = std::move(font);
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  const int down = grow_message(dialog, ::GetWindow(dialog, GW_OWNER), answer.texts->message);
+  const FrameInsets frame = frame_insets(static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE)),
+                                         static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
+  const PixelSize outer = outer_size({scaled(client.right), scaled(client.bottom) + down}, frame);
+  ::SetWindowPos(dialog, nullptr, suggested.left, suggested.top, outer.width, outer.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(dialog, nullptr, TRUE);
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     ::SetWindowLongPtrW(dialog, GWLP_USERDATA, lparam);
     auto* answer = reinterpret_cast<Answer*>(lparam);
+    answer->dpi = window_dpi(dialog);
+    // Laid out again here on a DPI change, not by the dialog manager.
+    using DpiBehavior = BOOL(WINAPI*)(HWND, int, int);
+    if (HMODULE user32 = ::GetModuleHandleW(L"user32.dll")) {
+      if (auto behavior = reinterpret_cast<DpiBehavior>(
+              reinterpret_cast<void*>(::GetProcAddress(user32, "SetDialogDpiChangeBehavior")))) {
+        constexpr int disable_all = 1;  // DDC_DISABLE_ALL
+        behavior(dialog, disable_all, disable_all);
+      }
+    }
     lay_out(dialog, ::GetWindow(dialog, GW_OWNER), answer->texts->message);
     // The text at hand, selected, so that typing replaces it.
     HWND text = ::GetDlgItem(dialog, text_id);
@@ -133,8 +156,13 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
     ::SendMessageW(text, EM_SETSEL, 0, -1);
     return FALSE;
   }
-  if (message != WM_COMMAND || HIWORD(wparam) != BN_CLICKED) return FALSE;
   auto* answer = reinterpret_cast<Answer*>(::GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (message == WM_DPICHANGED) {
+    if (answer) lay_out_again(dialog, *answer, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+    ::SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+    return TRUE;
+  }
+  if (message != WM_COMMAND || HIWORD(wparam) != BN_CLICKED) return FALSE;
   // The dialog manager sends IDCANCEL for Escape and the close box too.
   if (LOWORD(wparam) == IDOK && answer) {
     HWND text = ::GetDlgItem(dialog, text_id);
@@ -154,8 +182,8 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 std::optional<std::wstring> ask_prompt(HWND owner, const PromptTexts& texts) {
-  Answer answer{&texts, std::nullopt};
-  const Template layout(texts);
+  Answer answer{&texts, std::nullopt, 96, UniqueFont()};
+  const DialogTemplate layout = prompt_template(texts);
   const INT_PTR result = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), layout.get(), owner, procedure,
                                                    reinterpret_cast<LPARAM>(&answer));
   if (result != IDOK) return std::nullopt;

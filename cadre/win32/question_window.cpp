@@ -1,10 +1,10 @@
 #include "question_window.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "cadre/question_layout.hpp"
+#include "dialog_template.hpp"
 #include "dpi.hpp"
 #include "wide.hpp"
 
@@ -28,8 +28,10 @@ Function user32_function(const char* name) {
   return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
 }
 
-// The system's message font at `dpi`. Windows 10 gives it for any DPI;
-// older systems give it at the system DPI, scaled here.
+}  // namespace
+
+// Windows 10 gives the font for any DPI; older systems give it at the
+// system DPI, scaled here.
 UniqueFont message_font(unsigned dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
@@ -48,6 +50,8 @@ UniqueFont message_font(unsigned dpi) {
   return UniqueFont();
 }
 
+namespace {
+
 PixelSize measured(HDC dc, const std::wstring& text, UINT format, int width) {
   RECT rect{0, 0, width, 0};
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_CALCRECT);
@@ -63,55 +67,6 @@ std::wstring text_of(HWND window) {
 void move_to(HWND control, const PixelRect& rect) {
   ::MoveWindow(control, rect.left, rect.top, rect.width(), rect.height(), TRUE);
 }
-
-// An in-memory dialog template: the dialog without a font of its own (each
-// control gets the message font at the dialog's DPI), its text, and the
-// two buttons, keep first so that it is first in the tab order.
-class Template {
- public:
-  Template(const std::wstring& title, const std::wstring& message, const std::wstring& keep,
-           const std::wstring& proceed) {
-    DLGTEMPLATE dialog{};
-    dialog.style = dialog_style;
-    dialog.cdit = 3;
-    add(&dialog, sizeof dialog);
-    add_word(0);  // no menu
-    add_word(0);  // the standard dialog class
-    add_text(title);
-    item(message, 0x0082, message_id, SS_LEFT | SS_NOPREFIX);  // static
-    item(keep, 0x0080, keep_id, WS_TABSTOP | BS_DEFPUSHBUTTON);  // button
-    item(proceed, 0x0080, proceed_id, WS_TABSTOP | BS_PUSHBUTTON);
-  }
-  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
- private:
-  void add(const void* data, std::size_t size) {
-    const std::size_t at = words_.size();
-    words_.resize(at + (size + 1) / 2);
-    std::memcpy(words_.data() + at, data, size);
-  }
-  void add_word(WORD word) { words_.push_back(word); }
-  void add_text(const std::wstring& text) {
-    for (wchar_t c : text) words_.push_back(static_cast<WORD>(c));
-    words_.push_back(0);
-  }
-  void item(const std::wstring& text, WORD atom, int id, DWORD style) {
-    if (words_.size() % 2) words_.push_back(0);  // items start on a DWORD boundary
-    DLGITEMTEMPLATE control{};
-    control.style = WS_CHILD | WS_VISIBLE | style;
-    control.id = static_cast<WORD>(id);
-    control.cx = 10;
-    control.cy = 10;
-    add(&control, sizeof control);
-    add_word(0xFFFF);
-    add_word(atom);
-    add_text(text);
-    add_word(0);  // no creation data
-  }
-
-  // DWORD-aligned by the allocator; the words keep items' alignment.
-  std::vector<WORD> words_;
-};
 
 }  // namespace
 
@@ -152,7 +107,12 @@ std::unique_ptr<QuestionWindow> QuestionWindow::show(HWND owner, const Question&
   if (!message || !keep || !proceed) return nullptr;
 
   auto made = std::unique_ptr<QuestionWindow>(new QuestionWindow(owner, blocking, std::move(answered), *message));
-  const Template layout_template(text_of(owner), *message, *keep, *proceed);
+  // No font of the dialog's own: each control gets the message font at the
+  // dialog's DPI, and lay_out places them. Keep first, first in tab order.
+  DialogTemplate layout_template(dialog_style, text_of(owner), {}, std::nullopt);
+  layout_template.add(DialogTemplate::Control::label, *message, message_id, SS_LEFT | SS_NOPREFIX, {});
+  layout_template.add(DialogTemplate::Control::button, *keep, keep_id, WS_TABSTOP | BS_DEFPUSHBUTTON, {});
+  layout_template.add(DialogTemplate::Control::button, *proceed, proceed_id, WS_TABSTOP | BS_PUSHBUTTON, {});
   HWND window = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), layout_template.get(), owner, procedure,
                                              reinterpret_cast<LPARAM>(made.get()));
   if (!window) return nullptr;

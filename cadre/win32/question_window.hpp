@@ -18,6 +18,9 @@
 
 namespace cadre::win32 {
 
+// The system's message font at `dpi`, the questions' and the window's notices'.
+UniqueFont message_font(unsigned dpi);
+
 class QuestionWindow {
  public:
   // `answered` gets true for the proceed answer, false for the keep answer

@@ -405,7 +405,7 @@ void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
       // the controller that raised it.
       if (state.recreations.allow(RecreationLimit::Clock::now())) {
         run_after(std::chrono::milliseconds(0), [weak = state.self] {
-          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) recreate_webview(alive);
+          if (std::shared_ptr<State> alive = weak.lock(); alive && !alive->closed) browser_process_gone(alive);
         });
         break;
       }

@@ -56,15 +56,18 @@ void detach(State& state) {
   state.environment.reset();
 }
 
+// The page to come back to: the one the navigation events last reported
+// (never asked of the view: it is Closed with its browser process).
+std::string address_to_come_back_to(const State& state) {
+  const std::string& address = state.shown_address;
+  if (address.empty() || address == "about:blank" || address == stopped_page_address()) return state.first_page;
+  return address;
+}
+
 // The environment, the controller and everything attached to them again,
-// on the page that was shown.
-void recreate(const std::shared_ptr<State>& shared) {
+// on `address`.
+void create_again(const std::shared_ptr<State>& shared, const std::string& address) {
   State& state = *shared;
-  // Never asked of the view: it is Closed with its browser process.
-  std::string address = state.shown_address;
-  if (address.empty() || address == "about:blank" || address == stopped_page_address()) address = state.first_page;
-  std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
-  detach(state);
   std::weak_ptr<State> weak = shared;
   // The runtime may have been updated meanwhile, its old version removed.
   std::optional<Webview2Runtime> found = find_webview2_runtime_here();
@@ -117,7 +120,23 @@ void recreate(const std::shared_ptr<State>& shared) {
   fatal("The web view stopped", cause);
 }
 
-void recreate_webview(const std::shared_ptr<State>& shared) { recreate(shared); }
+void browser_process_gone(const std::shared_ptr<State>& shared) {
+  State& state = *shared;
+  const std::string address = address_to_come_back_to(state);
+  detach(state);
+  if (!state.session_ending) {
+    std::fprintf(stderr, "cadre: the WebView2 browser process ended; creating the web view again\n");
+    create_again(shared, address);
+    return;
+  }
+  // The user's session is ending: a log-off ends the runtime's processes
+  // even while it is held up (feedback reports #3700, #3620), and would end
+  // a new one too. The window says where its page was that the page must be
+  // reloaded, and it is once the session goes on (WM_ENDSESSION with FALSE).
+  std::fprintf(stderr, "cadre: the WebView2 browser process ended while the session was ending\n");
+  state.reload_when_session_goes_on = true;
+  state.notice = PageNotice::show(state.window, state.options.questions.page_lost_at_session_end);
+}
 
 WebviewHost::WebviewHost(std::shared_ptr<State> state) : state_(std::move(state)) {}
 WebviewHost::~WebviewHost() { close(); }
@@ -186,11 +205,14 @@ Result<std::unique_ptr<WebviewHost>> WebviewHost::create(App::Impl& app, HWND wi
   auto host = std::unique_ptr<WebviewHost>(new WebviewHost(state));
   host->fit_client_area();
   state->controller->put_IsVisible(TRUE);
+  // The window was shown, and activated, before the controller existed.
+  if (::GetForegroundWindow() == window) state->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   if (Result<void> attached = attach_webview(state, state->first_page); !attached) return attached.error();
   return host;
 }
 
 void WebviewHost::fit_client_area() {
+  if (state_->notice) state_->notice->fit();
   if (state_->closed || !state_->controller) return;
   RECT client{};
   ::GetClientRect(state_->window, &client);
@@ -198,6 +220,7 @@ void WebviewHost::fit_client_area() {
 }
 
 void WebviewHost::window_sized(bool minimised) {
+  if (state_->notice && !minimised) state_->notice->fit();
   if (state_->closed || !state_->controller) return;
   if (minimised) {
     if (!state_->hidden_while_minimised) state_->controller->put_IsVisible(FALSE);
@@ -240,17 +263,27 @@ void WebviewHost::request_close() {
 }
 
 bool WebviewHost::session_may_end(bool forced) {
+  state_->session_ending = true;
   if (forced || state_->closed || !state_->closing) return true;
   return state_->closing->session_may_end();
 }
 
 void WebviewHost::session_goes_on() {
-  if (!state_->closed && state_->closing) state_->closing->session_goes_on();
+  state_->session_ending = false;
+  if (state_->closed) return;
+  if (state_->reload_when_session_goes_on) {
+    state_->reload_when_session_goes_on = false;
+    state_->notice.reset();
+    create_again(state_, address_to_come_back_to(*state_));
+    return;
+  }
+  if (state_->closing) state_->closing->session_goes_on();
 }
 
 void WebviewHost::close() {
   if (state_->closed) return;
   state_->closed = true;
+  state_->notice.reset();
   answer_page(*state_, false);
   state_->busy.reset();
   state_->closing.reset();

@@ -24,6 +24,7 @@
 #include "com.hpp"
 #include "download_notifier.hpp"
 #include "fullscreen.hpp"
+#include "page_notice.hpp"
 #include "page_close.hpp"
 #include "question_window.hpp"
 #include "webview2.hpp"
@@ -74,6 +75,14 @@ struct WebviewHost::State {
   FullscreenFrame fullscreen;
   bool hidden_while_minimised = false;
   bool closed = false;
+  // From WM_QUERYENDSESSION until WM_ENDSESSION: the runtime's browser
+  // processes may be ended meanwhile, even when the session is held up
+  // (feedback reports #3700, #3620), and a web view created then would go
+  // the same way. Its page is created again only once the session goes on;
+  // until then the window says so where the page was.
+  bool session_ending = false;
+  bool reload_when_session_goes_on = false;
+  std::unique_ptr<PageNotice> notice;
   // What it takes to create the web view again when the runtime's browser
   // process has gone.
   std::weak_ptr<State> self;
@@ -105,8 +114,9 @@ void answer_page(WebviewHost::State& state, bool leave);
 // notice each).
 void end_running_downloads(WebviewHost::State& state, bool notify);
 
-// webview_host.cpp: the web view again, after its browser process has gone.
-void recreate_webview(const std::shared_ptr<WebviewHost::State>& shared);
+// webview_host.cpp: the web view again, after its browser process has gone
+// (later, when the user's session is ending).
+void browser_process_gone(const std::shared_ptr<WebviewHost::State>& shared);
 // The web view is gone for good: the user is told why, then the program ends.
 [[noreturn]] void web_view_lost(const WebviewHost::State& state, const std::string& cause);
 

@@ -68,8 +68,13 @@ void apply_webview_settings(ICoreWebView2Controller* controller, ICoreWebView2* 
   }
 }
 
+// The window sets its view's scale itself (its DPI, again on
+// WM_DPICHANGED), so the runtime's own detection is turned off first: while
+// ShouldDetectMonitorScaleChanges is TRUE, the runtime puts the monitor's
+// scale back over the one set (ICoreWebView2Controller3 reference).
 void set_rasterization_scale(ICoreWebView2Controller* controller, double scale) {
   if (auto controller3 = ComPtr<ICoreWebView2Controller>::share(controller).as<ICoreWebView2Controller3>()) {
+    controller3->put_ShouldDetectMonitorScaleChanges(FALSE);
     controller3->put_RasterizationScale(scale);
   }
 }

@@ -76,6 +76,20 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return 1;
       }
       break;
+    case WM_CTLCOLORSTATIC:
+      // A notice where the page would be: on the window's own background,
+      // in black or white, whichever stands out from it.
+      if (state && state->background) {
+        LOGBRUSH colour{};
+        ::GetObjectW(state->background.get(), sizeof colour, &colour);
+        const int light = (GetRValue(colour.lbColor) * 299 + GetGValue(colour.lbColor) * 587 +
+                                GetBValue(colour.lbColor) * 114) / 1000;
+        auto dc = reinterpret_cast<HDC>(wparam);
+        ::SetBkColor(dc, colour.lbColor);
+        ::SetTextColor(dc, light < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(state->background.get());
+      }
+      break;
     case WM_SIZE:
       if (state && state->webview) state->webview->window_sized(wparam == SIZE_MINIMIZED);
       break;
@@ -101,9 +115,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         return 0;
       }
       if (state) {
-        // The web view is still being created (the window is not shown
-        // yet, but other programs may close it): destroying the window now
-        // would pull it from under the creation.
+        // The web view is still being created (the window is shown, its
+        // page not yet): destroying the window now would pull it from under
+        // the creation.
         state->close_pending = true;
         return 0;
       }
@@ -214,14 +228,20 @@ Result<void> WindowBuilder::build() {
   Result<win32::UniqueWindow> window = create_native_window(app, options_);
   if (!window) return window.error();
   HWND handle = window.value().get();
+  // Shown before the controller is created, in the builder's background
+  // colour until the page paints: a controller created in a hidden window
+  // can stay blank and take no input once the window is shown (feedback
+  // reports #1077, #4763, #5673), and the reports' mitigations after showing
+  // (moving, resizing, toggling the controller's visibility, repainting)
+  // do not reliably help. A failed creation destroys the window again.
+  ::ShowWindow(handle, SW_SHOWNORMAL);
+  ::SetForegroundWindow(handle);
   auto webview = win32::WebviewHost::create(app, handle, options_, *runtime);
   if (!webview) return webview.error();  // the window is destroyed unseen
   auto* state = reinterpret_cast<WindowState*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
   if (!state) return Error{"the window went while its web view was being created"};
   state->webview = std::move(webview.value());
   if (state->close_pending) ::PostMessageW(handle, WM_CLOSE, 0, 0);
-  ::ShowWindow(window.value().get(), SW_SHOWNORMAL);
-  ::SetForegroundWindow(window.value().get());
   // The shell owns the window from now on; it goes when the user closes it.
   window.value().release_ownership();
   return {};

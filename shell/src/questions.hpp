@@ -21,6 +21,9 @@ inline cadre::WindowQuestions window_questions() {
       "Ourdin ne peut pas afficher sa fen\xC3\xAAtre : le composant WebView2 de Windows ne r\xC3\xA9pond pas. "
       "Red\xC3\xA9marrez l'ordinateur, puis relancez Ourdin.";
   questions.failure_title = "Erreur";
+  questions.page_lost_at_session_end =
+      "Le composant WebView2 de Windows s'est arr\xC3\xAAt\xC3\xA9 pendant la fermeture de la session : "
+      "la page doit \xC3\xAAtre recharg\xC3\xA9" "e. Elle le sera si la session continue.";
   questions.prompt_accept = "OK";
   questions.prompt_cancel = "Annuler";
   return questions;

@@ -353,6 +353,10 @@ def case_window(options, prefix):
     check.assertEqual(environment["runtime_type"], 0)
     check.assertTrue((prefix.local_app_data / options.identifier / "EBWebView").is_dir())
     controller = run.one("create-controller")
+    # Created in a hidden window, the view would stay blank (feedback
+    # reports #1077, #4763, #5673).
+    check.assertTrue(controller["parent_visible"], "the controller was created in a hidden window")
+    check.assertEqual(run.all("view-created-hidden"), [])
     check.assertTrue(controller["parent_is_top_level"])
     check.assertEqual(controller["parent_title"], "Ourdin")
 
@@ -370,6 +374,7 @@ def case_window(options, prefix):
         check.assertEqual(window["bounds"], [0, 0, width, height], "the web view does not fill the client area")
         check.assertEqual(window["process_windows"], ["Ourdin"], "not exactly one window")
         check.assertTrue(window["external_drop"], "files dropped on the page do not reach it")
+        check.assertFalse(window["blank"], "the web view stays blank")
     check.assertGreater(moved["position_notifications"], resized["position_notifications"],
                         "a move of the window is not reported to the web view")
     check.assertGreaterEqual(first["focus_moves"], 1, "the web view never gets the focus")
@@ -486,6 +491,7 @@ def case_downloads(options, prefix):
     try:
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
+                              "link-downloads-navigate\n"
                               "download d1 https://example.org/f/patron.pdf patron.pdf\n"
                               "download d2 https://example.org/f/neuf.txt C:\\ailleurs\\neuf.txt\n"
                               "download-held d3 https://example.org/f/modele.svg modele.svg\n"
@@ -493,7 +499,7 @@ def case_downloads(options, prefix):
                               "finish d3 interrupted\n"
                               "download d5 https://example.org/f/modele.svg modele.svg\n"
                               "download d6 https://example.org/f/refus.bin refus.bin\n"
-                              "close\n")
+                              "window\nquestions\nclose\n")
         folder = prefix.windows_path(downloads)
         for download, name in (("d1", "patron (2).pdf"), ("d2", "neuf.txt"), ("d3", "modele.svg"),
                                ("d4", "modele (2).svg"), ("d5", "modele.svg")):
@@ -515,6 +521,14 @@ def case_downloads(options, prefix):
         check.assertTrue(refusal["cancelled"], "a download with no free name left was not cancelled")
         check.assertEqual(run.all("download-finished", id="d6"), [])
         check.assertEqual((downloads / "refus.bin").read_bytes(), b"")
+        # Each came after its link's navigation had failed (feedback reports
+        # #4417, #5172): that failure shows nothing and keeps the page.
+        check.assertEqual([(e["id"], e["cancelled"]) for e in run.all("link-navigation")],
+                          [(d, False) for d in ("d1", "d2", "d3", "d4", "d5", "d6")], run.dump())
+        window = run.one("window")
+        check.assertEqual((window["source"], window["process_windows"]), (launcher(run)[0], ["Ourdin"]))
+        check.assertEqual(questions(run), [[]])
+        check.assertNotIn(launcher(run)[1] + "/.cadre/stopped", [e["uri"] for e in run.all("navigate-called")])
         ended_cleanly(run)
     finally:
         for name in names + refused:
@@ -889,26 +903,38 @@ def case_closing(options, prefix):
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
 
-    # The runtime never reports the end (StateChanged is not raised): the
-    # close reads the download's state, asks nothing, and keeps the file.
-    (prefix.downloads / "muet.bin").unlink(missing_ok=True)
+    # The runtime never reports the ends (StateChanged is not raised): the
+    # close reads the downloads' states, asks nothing about one that ended
+    # before, and one that ends unreported while its question is up takes
+    # the question away; both files are kept.
+    for name in ("muet.bin", "tu.bin"):
+        (prefix.downloads / name).unlink(missing_ok=True)
     try:
         with Runtime(prefix, options.runtime):
             run = run_program(options, prefix,
                               "download-state-silent\n"
                               "download-held d3 https://example.org/f/muet.bin muet.bin\n"
-                              "finish d3 completed\nclose\nsleep 300\nquestions\nanswer Quitter\n")
-        kept = (prefix.downloads / "muet.bin").read_bytes() if (prefix.downloads / "muet.bin").exists() else None
+                              "download-held d4 https://example.org/f/tu.bin tu.bin\n"
+                              "finish d3 completed\nclose\nsleep 300\nquestions\n"
+                              "finish d4 completed\nsleep 2500\nquestions\n")
+        kept = [(prefix.downloads / n).read_bytes() if (prefix.downloads / n).exists() else None
+                for n in ("muet.bin", "tu.bin")]
     finally:
-        (prefix.downloads / "muet.bin").unlink(missing_ok=True)
-    check.assertFalse(run.one("download-finished", id="d3")["reported"])
-    check.assertIn(questions(run), ([], [[]]), f"a finished download was asked about:\n{run.dump()}")
-    check.assertEqual(kept, b"download d3 from https://example.org/f/muet.bin\n")
+        for name in ("muet.bin", "tu.bin"):
+            (prefix.downloads / name).unlink(missing_ok=True)
+    check.assertEqual([run.one("download-finished", id=d)["reported"] for d in ("d3", "d4")], [False, False])
+    asked, *later = questions(run)
+    check.assertEqual(asked, [download_question], run.dump())
+    check.assertIn(later, ([], [[]]), f"the question outlived its download:\n{run.dump()}")
+    check.assertEqual(kept, [b"download d3 from https://example.org/f/muet.bin\n",
+                             b"download d4 from https://example.org/f/tu.bin\n"])
     check.assertEqual(run.all("download-cancel-called"), [])
     ended_cleanly(run)
 
 
 SESSION_BLOCKED = "Des modifications ou un téléchargement en cours seraient perdus."
+PAGE_LOST = ("Le composant WebView2 de Windows s'est arrêté pendant la fermeture de la session : "
+             "la page doit être rechargée. Elle le sera si la session continue.")
 
 
 def case_session_end(options, prefix):
@@ -966,6 +992,31 @@ def case_session_end(options, prefix):
     check.assertEqual(questions(run), [[{"title": "Ourdin", "message": LEAVE_PAGE, "answers": ["Rester", "Quitter"],
                                          "owner_enabled": False}]])
     check.assertEqual(run.all("default-dialog-shown"), [], "the runtime's own dialog was left on")
+    ended_cleanly(run)
+
+    # The log-off ends the runtime's browser process while the user decides
+    # (feedback reports #3700, #3620): the question about the dead page
+    # goes, no web view is created while the session ends, the window says
+    # that the page must be reloaded, and reloads it when the session goes on.
+    with Runtime(prefix, options.runtime):
+        run = run_program(options, prefix,
+                          "logoff-kills-browser\npage beforeunload ask\nnavigate {origin}/index.html?vue=3\n"
+                          "query-end-session\nsleep 300\nwindow\nquestions\nend-session no\nwindow\nclose\n")
+    _, origin = launcher(run)
+    shown = origin + "/index.html?vue=3"
+    answer = run.one("query-end-session")
+    check.assertEqual((answer["may_end"], answer["blocked_with"]), (False, SESSION_BLOCKED), run.dump())
+    killed = run.events.index(run.one("logoff-killed-browser"))
+    went_on = run.events.index(run.one("step", verb="end-session"))
+    check.assertEqual([e for e in run.events[killed:went_on] if e["event"] in ("create-environment", "create-controller")],
+                      [], f"the web view was created again while the session was ending:\n{run.dump()}")
+    during, after = run.all("window")
+    check.assertEqual((during["web_view"], during["notice"]), (False, PAGE_LOST), run.dump())
+    check.assertEqual(questions(run), [[]], "a question about the page that went stayed up")
+    blocks = [e["event"] for e in run.events[killed:went_on] if e["event"].startswith("session-block-")]
+    check.assertEqual(blocks, ["session-block-destroyed"], f"the session stayed held up for a page that went:\n{run.dump()}")
+    check.assertEqual((after["web_view"], after["notice"], after["source"], after["visible"]), (True, None, shown, True),
+                      f"the page did not come back when the session went on:\n{run.dump()}")
     ended_cleanly(run)
 
 
@@ -1150,14 +1201,29 @@ def case_page_dialogs(options, prefix):
         ended_cleanly(run)
 
     # The window closed under the dialog: it goes with the window, the page
-    # hears no acceptance, and nothing is left running.
+    # hears no acceptance, and nothing is left running. The prompt, moved to
+    # a monitor at 200 % first, is laid out again: its font doubles and no
+    # text of it is cut.
     for kind in ("confirm", "prompt"):
+        moved = "question-details\nquestion-dpi 192\nquestion-details\n" if kind == "prompt" else ""
         with Runtime(prefix, options.runtime):
-            run = run_program(options, prefix, f"dialog {kind} {message}\nsleep 300\nquestions\nclose\nsleep 500\n")
+            run = run_program(options, prefix,
+                              f"dialog {kind} {message}\nsleep 300\nquestions\n{moved}close\nsleep 500\n")
         check.assertEqual(len(questions(run)[0]), 1, run.dump())
         answer = run.one("script-dialog")
         check.assertEqual((answer["deferred"], answer["accepted"]), (True, False), run.dump())
         ended_cleanly(run)
+    before, after = [e["list"][0] for e in run.all("question-details")]
+    for at, dialog in ((96, before), (192, after)):
+        for control in dialog["controls"]:
+            needed, client = control["needed"], control["client"]
+            room = 0 if control["class"].lower() in ("static", "edit") else 8 * at // 96
+            check.assertTrue(needed[0] + room <= client[0] and needed[1] + room // 2 <= client[1],
+                             f"prompt at {at} DPI: {control['text']!r} needs {needed} in {client}")
+    sizes = [[c["font_height"] for c in d["controls"]] for d in (before, after)]
+    check.assertTrue(all(1.8 <= b / a <= 2.2 for a, b in zip(*sizes)), f"the prompt's font does not follow: {sizes}")
+    check.assertTrue(1.8 <= after["client"][0] / before["client"][0] <= 2.2,
+                     f"the prompt is not laid out again: {before['client']} then {after['client']}")
 
 
 def case_question_layout(options, prefix):
@@ -1283,6 +1349,13 @@ def case_display(options, prefix):
     check.assertEqual(first["bounds"], [0, 0, *client], "the web view does not fill the client area")
     check.assertEqual([e["per_mille"] for e in run.all("rasterization-scale")], [1500, 1250],
                       "the view does not render at the window's scale")
+    # The runtime's own detection would put the monitor's scale back.
+    detection = run.all("detect-monitor-scale")
+    check.assertTrue(detection and not detection[0]["value"], "the runtime's monitor-scale detection is left on")
+    check.assertLess(run.events.index(detection[0]), run.events.index(run.all("rasterization-scale")[0]))
+    check.assertEqual(run.all("rasterization-scale-restored"), [], run.dump())
+    check.assertEqual((first["rasterization_scale"], moved["rasterization_scale"]), (1500, 1250),
+                      "the scale set is not the one the view renders at")
 
     background = run.one("default-background")
     check.assertEqual((background["a"], background["r"], background["g"], background["b"]), (255, 0x0B, 0x0B, 0x0C))

@@ -1,4 +1,5 @@
 // Runs the scenario's steps one after another on the queue.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -14,6 +15,11 @@ namespace standin {
 namespace {
 
 std::size_t next_step = 0;
+// The window the scenario drives and the origin of its first page, kept
+// for the steps that need only the window while its web view is gone (the
+// browser process killed at a log-off, not created again yet).
+HWND last_parent = nullptr;
+std::wstring last_origin;
 // The browser process has exited: the scenario goes on once a web view
 // created afterwards has loaded its first page.
 bool waiting_for_new_view = false;
@@ -53,18 +59,35 @@ BOOL CALLBACK list_window(HWND window, LPARAM found) {
   return TRUE;
 }
 
-void record_window(const Controller& controller, const WebView& view) {
-  HWND parent = view.parent();
+// A text the window shows in its own client area, where the page should
+// be: its visible static control's, or nothing.
+std::string notice_of(HWND parent) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[64] = L"";
+    ::GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, L"Static") != 0 || !::IsWindowVisible(child)) continue;
+    wchar_t text[1024] = L"";
+    ::GetWindowTextW(child, text, 1024);
+    return json_string(utf8(text));
+  }
+  return "null";
+}
+
+// The window, and its web view's side when it has one (not while its
+// browser process is gone).
+void record_window(HWND parent, const Controller* controller, const WebView* view) {
   RECT client{};
   ::GetClientRect(parent, &client);
   RECT content{};
-  ::GetWindowRect(view.content(), &content);
-  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&content), 2);
+  if (view) {
+    ::GetWindowRect(view->content(), &content);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&content), 2);
+  }
   wchar_t title[256] = L"";
   ::GetWindowTextW(parent, title, 256);
   std::string windows = "[";
   ::EnumWindows(list_window, reinterpret_cast<LPARAM>(&windows));
-  const RECT& bounds = controller.bounds();
+  const RECT bounds = controller ? controller->bounds() : RECT{};
   RECT outer{};
   ::GetWindowRect(parent, &outer);
   MONITORINFO monitor{};
@@ -105,11 +128,16 @@ void record_window(const Controller& controller, const WebView& view) {
                          std::to_string(bounds.right) + "," + std::to_string(bounds.bottom) + "]")
       .raw("content", "[" + std::to_string(content.left) + "," + std::to_string(content.top) + "," +
                           std::to_string(content.right) + "," + std::to_string(content.bottom) + "]")
-      .number("position_notifications", controller.position_notifications())
-      .number("focus_moves", controller.focus_moves())
-      .flag("external_drop", controller.external_drop())
+      .number("position_notifications", controller ? controller->position_notifications() : 0)
+      .number("focus_moves", controller ? controller->focus_moves() : 0)
+      .flag("external_drop", controller && controller->external_drop())
+      .number("rasterization_scale",
+              controller ? static_cast<long long>(controller->rasterization_scale() * 1000 + 0.5) : 0)
       .raw("process_windows", windows + "]")
-      .text("source", view.source())
+      .flag("web_view", view != nullptr)
+      .flag("blank", view && view->blank())
+      .raw("notice", notice_of(parent))
+      .text("source", view ? view->source() : L"")
       .write();
 }
 
@@ -338,17 +366,28 @@ void run_step() {
   const Step& step = steps[next_step++];
   Controller* controller = current_controller();
   WebView* view = current_view();
-  if (!controller || !view) {
+  if (controller && view) {
+    last_parent = view->parent();
+    last_origin = view->first_origin();
+  } else {
+    controller = nullptr;
+    view = nullptr;
+  }
+  static const std::vector<std::string> window_only{"window",  "questions",   "answer", "sleep",
+                                                    "state",   "end-session", "close",  "query-end-session"};
+  const bool needs_view = std::find(window_only.begin(), window_only.end(), step.verb) == window_only.end();
+  if ((!view && needs_view) || !last_parent || !::IsWindow(last_parent)) {
     Record("scenario-stopped").number("line", step.line).text("reason", "the controller is closed").write();
     return;
   }
-  std::string text = replaced(step.text, "{origin}", utf8(view->first_origin()));
+  const HWND parent = last_parent;
+  std::string text = replaced(step.text, "{origin}", utf8(last_origin));
   text = replaced(text, "{downloads}", utf8(known_downloads_folder()));
   Record("step").number("line", step.line).text("verb", step.verb).text("text", text).write();
   auto [first, rest] = first_word(text);
 
   if (step.verb == "window") {
-    record_window(*controller, *view);
+    record_window(parent, controller, view);
     run_next();
   } else if (step.verb == "resize" || step.verb == "move") {
     int x = 0;
@@ -433,8 +472,8 @@ void run_step() {
     run_next();
   } else if (step.verb == "state") {
     Record("window-state")
-        .flag("iconic", ::IsIconic(view->parent()) != FALSE)
-        .flag("foreground", ::GetForegroundWindow() == view->parent())
+        .flag("iconic", ::IsIconic(parent) != FALSE)
+        .flag("foreground", ::GetForegroundWindow() == parent)
         .write();
     run_next();
   } else if (step.verb == "wait-file") {
@@ -457,7 +496,7 @@ void run_step() {
     const unsigned long ms = std::strtoul(text.c_str(), nullptr, 10);
     if (ms == 0 || !::SetTimer(nullptr, 0, static_cast<UINT>(ms), sleep_over)) return bad_step(step, "expects milliseconds");
   } else if (step.verb == "questions") {
-    record_questions(view->parent());
+    record_questions(parent);
     run_next();
   } else if (step.verb == "question-details") {
     record_question_details(view->parent());
@@ -481,21 +520,33 @@ void run_step() {
     }
     run_next();
   } else if (step.verb == "answer") {
-    if (!answer_question(view->parent(), wide(text))) {
+    if (!answer_question(parent, wide(text))) {
       Record("bad-step").number("line", step.line).text("reason", "no question with the answer " + text).write();
     }
     run_next();
   } else if (step.verb == "close") {
     // As the user's click on the close box does; the window may stay (the
     // page or the user may keep it), so the scenario goes on.
-    ::PostMessageW(view->parent(), WM_CLOSE, 0, 0);
+    ::PostMessageW(parent, WM_CLOSE, 0, 0);
     run_next();
   } else if (step.verb == "query-end-session") {
-    query_end_session(view->parent());
+    query_end_session(parent);
     run_next();
   } else if (step.verb == "end-session") {
     if (text != "yes" && text != "no") return bad_step(step, "expects yes|no");
-    end_session(view->parent(), text == "yes");
+    end_session(parent, text == "yes");
+    if (browser_killed_at_logoff()) {
+      // The session goes on: the scenario waits for the web view created
+      // again, unless the program made one already (while the session was
+      // ending).
+      WebView* now = current_view();
+      if (now && !now->closed() && !now->first_origin().empty()) {
+        Record("web-view-already-there").write();
+      } else {
+        waiting_for_new_view = true;
+        return;
+      }
+    }
     run_next();
   } else {
     bad_step(step, "unknown step");

@@ -49,6 +49,10 @@ Scenario read_scenario() {
       result.download_state_silent = true;
     } else if (verb == "runtime-removed") {
       result.runtime_removed = true;
+    } else if (verb == "logoff-kills-browser") {
+      result.logoff_kills_browser = true;
+    } else if (verb == "link-downloads-navigate") {
+      result.link_downloads_navigate = true;
     } else if (verb == "cancel-ignored") {
       result.cancel_ignored = true;
     } else if (verb == "close-during-creation") {

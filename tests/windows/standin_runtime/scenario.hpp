@@ -10,6 +10,10 @@
 //   download-state-silent          a download's StateChanged is never raised (its state
 //                                  still changes: get_State tells)
 //   cancel-ignored                 a navigation the program cancels loads all the same
+//   logoff-kills-browser           the browser process is killed once the window has
+//                                  answered WM_QUERYENDSESSION, whatever its answer
+//   link-downloads-navigate        a download starts as a link's navigation does: the
+//                                  navigation first, failed, then DownloadStarting
 //   runtime-removed                an update removes this runtime once the first
 //                                  environment creation has completed: its per-user
 //                                  registration goes (a later search finds none)
@@ -19,6 +23,7 @@
 //                                  (ICoreWebView2_4, ICoreWebView2Controller2 or 3,
 //                                  ICoreWebView2Settings2), as an older runtime's
 //   window                         records the window, its client area and the web view's bounds
+//                                  (while it has no web view: the window and the notice it shows)
 //   resize WIDTH HEIGHT            resizes the window's client area (device pixels)
 //   move DX DY                     moves the window
 //   minimize / restore             the user minimises the window / restores it
@@ -107,6 +112,14 @@ struct Scenario {
   // Feedback reports #3321, #4660: cancelling a navigation from
   // NavigationStarting does not always keep the page.
   bool cancel_ignored = false;
+  // Feedback reports #3700 and #3620: at a log-off the runtime's browser
+  // processes are ended even when the program holds the log-off up, while
+  // its user is still deciding.
+  bool logoff_kills_browser = false;
+  // Feedback reports #4417 and #5172: a link to a file raises
+  // NavigationStarting, then a failed NavigationCompleted (with the status a
+  // network failure has), and only then DownloadStarting.
+  bool link_downloads_navigate = false;
   // The runtime's reference (CreateCoreWebView2Controller, remarks): an
   // update may remove the version a program found at start.
   bool runtime_removed = false;

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "scenario.hpp"
 #include "standin.hpp"
+#include "view.hpp"
 
 namespace standin {
 namespace {
@@ -16,6 +18,7 @@ BlockCreate real_create = nullptr;
 BlockDestroy real_destroy = nullptr;
 // The reason the program holds the session up with, while it does.
 std::optional<std::wstring> block_reason;
+bool browser_killed = false;
 
 BOOL WINAPI recorded_create(HWND window, LPCWSTR reason) {
   block_reason = reason ? reason : L"";
@@ -83,7 +86,22 @@ void query_end_session(HWND window) {
     record.raw("blocked_with", "null");
   }
   record.write();
+  if (scenario().logoff_kills_browser && !browser_killed) {
+    // Feedback reports #3700 and #3620: the log-off ends the runtime's
+    // browser processes although the program holds it up, while the user
+    // still decides. Its view is Closed and the program told, from the
+    // message loop, before the scenario's next step.
+    browser_killed = true;
+    post([] {
+      WebView* view = current_view();
+      if (!view || view->closed()) return;
+      Record("logoff-killed-browser").write();
+      view->process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+    });
+  }
 }
+
+bool browser_killed_at_logoff() { return browser_killed; }
 
 void end_session(HWND window, bool ending) {
   watch_block_reasons();

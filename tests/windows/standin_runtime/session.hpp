@@ -18,5 +18,8 @@ void query_end_session(HWND window);
 // Sends WM_ENDSESSION; when the session ends, records so and ends the
 // process at once, as Windows does once every window has answered.
 void end_session(HWND window, bool ending);
+// Whether the scenario's log-off has killed the browser process
+// (`logoff-kills-browser`).
+bool browser_killed_at_logoff();
 
 }  // namespace standin

@@ -114,6 +114,7 @@ HRESULT Environment::CreateCoreWebView2Controller(HWND parent,
   Record("create-controller")
       .flag("parent_is_window", ::IsWindow(parent) != FALSE)
       .flag("parent_is_top_level", ::GetAncestor(parent, GA_ROOT) == parent)
+      .flag("parent_visible", ::IsWindowVisible(parent) != FALSE)
       .text("parent_title", title)
       .write();
   if (!::IsWindow(parent)) return E_INVALIDARG;
@@ -166,8 +167,23 @@ bool Environment::is_custom_scheme(std::wstring_view scheme) const {
 
 // WebView
 
+// A controller created in a window that is not shown yet stays blank and
+// inert once the window is shown: feedback reports #1077 (created in the
+// background, never renders nor takes clicks), #4763 (hidden while it
+// navigates, blank after SW_SHOW) and #5673 (blank until an unrelated
+// repaint; showing it later, resizing it and the default background colour
+// did not reliably help). The reports give no mitigation that always works:
+// here the view stays blank for its whole life.
 WebView::WebView(ComPtr<Environment> environment, HWND parent)
-    : environment_(std::move(environment)), parent_(parent), content_(create_content_window(parent)) {}
+    : environment_(std::move(environment)),
+      parent_(parent),
+      content_(create_content_window(parent)),
+      blank_(::IsWindowVisible(parent) == FALSE) {
+  if (blank_) {
+    ::ShowWindow(content_, SW_HIDE);
+    Record("view-created-hidden").write();
+  }
+}
 
 WebView::~WebView() {
   if (!closed_) close();
@@ -494,6 +510,23 @@ void WebView::new_window(std::wstring uri, bool user_initiated, std::function<vo
 
 void WebView::download(std::string id, std::wstring uri, std::wstring proposed, bool hold,
                        std::function<void()> then) {
+  if (scenario().link_downloads_navigate) {
+    // A link to a file: a top-level navigation that fails before the
+    // download starts (feedback reports #4417, #5172); the page stays. A
+    // navigation the host cancels downloads nothing.
+    UINT64 navigation = ++navigations_;
+    auto args = make<NavigationStartingArgs>(uri, true, navigation);
+    events_.raise<ICoreWebView2NavigationStartingEventHandler>(
+        "NavigationStarting", [&](auto* handler) { handler->Invoke(this, args.get()); });
+    Record("link-navigation").text("id", id).text("uri", uri).flag("cancelled", args->cancelled()).write();
+    navigation_completed(false, args->cancelled() ? COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED
+                                                  : COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED,
+                         navigation);
+    if (args->cancelled()) {
+      post(std::move(then));
+      return;
+    }
+  }
   // A bare name is proposed in the default folder, as the runtime does.
   if (proposed.find_first_of(L"\\/:") == std::wstring::npos) proposed = known_downloads_folder() + L"\\" + proposed;
   // The proposal is already a free name: "name (1).ext" beside an existing
@@ -621,7 +654,8 @@ HRESULT Controller::get_IsVisible(BOOL* visible) { return give(visible, visible_
 HRESULT Controller::put_IsVisible(BOOL visible) {
   visible_ = visible ? TRUE : FALSE;
   Record("visible").flag("value", visible_).write();
-  ::ShowWindow(view_->content(), visible_ ? SW_SHOWNA : SW_HIDE);
+  // A blank view shows the parent's background where its page should be.
+  ::ShowWindow(view_->content(), visible_ && !view_->blank() ? SW_SHOWNA : SW_HIDE);
   return S_OK;
 }
 HRESULT Controller::get_Bounds(RECT* bounds) {
@@ -657,7 +691,7 @@ HRESULT Controller::SetBoundsAndZoomFactor(RECT bounds, double factor) {
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   ++focus_moves_;
   Record("move-focus").number("reason", reason).write();
-  ::SetFocus(view_->content());
+  if (!view_->blank()) ::SetFocus(view_->content());
   return S_OK;
 }
 HRESULT Controller::get_ParentWindow(HWND* parent) {
@@ -700,10 +734,40 @@ HRESULT Controller::get_RasterizationScale(double* scale) {
   *scale = rasterization_scale_ > 0 ? rasterization_scale_ : static_cast<double>(::GetDpiForWindow(view_->parent())) / 96.0;
   return S_OK;
 }
+double Controller::monitor_scale() const {
+  return static_cast<double>(::GetDpiForWindow(view_->parent())) / 96.0;
+}
+
+// While ShouldDetectMonitorScaleChanges is TRUE (its default) the runtime
+// keeps RasterizationScale at the monitor's scale itself (the
+// ICoreWebView2Controller3 reference: it updates the scale when the
+// monitor's changes, and a host that sets the scale on its own turns the
+// detection off). The reference does not say when a value set meanwhile is
+// replaced: here at once, from the message loop, raising
+// RasterizationScaleChanged.
 HRESULT Controller::put_RasterizationScale(double scale) {
   if (!(scale > 0)) return E_INVALIDARG;
   rasterization_scale_ = scale;
   Record("rasterization-scale").number("per_mille", static_cast<long long>(scale * 1000 + 0.5)).write();
+  if (detect_monitor_scale_) {
+    ComPtr<Controller> self(this);
+    post([self] {
+      if (self->closed_ || !self->detect_monitor_scale_) return;
+      const double monitor = self->monitor_scale();
+      if (self->rasterization_scale_ == monitor) return;
+      self->rasterization_scale_ = monitor;
+      Record("rasterization-scale-restored").number("per_mille", static_cast<long long>(monitor * 1000 + 0.5)).write();
+      Controller* sender = self.get();
+      self->events_.raise<ICoreWebView2RasterizationScaleChangedEventHandler>(
+          "RasterizationScaleChanged", [&](auto* handler) { handler->Invoke(sender, nullptr); });
+    });
+  }
+  return S_OK;
+}
+HRESULT Controller::get_ShouldDetectMonitorScaleChanges(BOOL* value) { return give(value, detect_monitor_scale_ != FALSE); }
+HRESULT Controller::put_ShouldDetectMonitorScaleChanges(BOOL value) {
+  detect_monitor_scale_ = value ? TRUE : FALSE;
+  Record("detect-monitor-scale").flag("value", detect_monitor_scale_ != FALSE).write();
   return S_OK;
 }
 HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) {

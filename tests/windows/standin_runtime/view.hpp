@@ -207,6 +207,9 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
 
   // The controller is closed: the content goes and nothing is raised again.
   void close();
+  // Created while its parent window was hidden: it never paints and takes
+  // no input (see the constructor).
+  bool blank() const { return blank_; }
   bool closed() const { return closed_; }
   HWND parent() const { return parent_; }
   HWND content() const { return content_; }
@@ -251,6 +254,7 @@ class WebView final : public Object<ICoreWebView2_22_Stubs> {
   int scripts_ = 0;
   std::vector<ComPtr<DownloadOperation>> downloads_;
   bool closed_ = false;
+  bool blank_ = false;
   std::string beforeunload_ = "none";
   bool busy_ = false;
   std::vector<std::function<void()>> held_scripts_;
@@ -278,6 +282,8 @@ class Controller final : public Object<ICoreWebView2Controller4_Stubs> {
   HRESULT STDMETHODCALLTYPE put_AllowExternalDrop(BOOL allow) override;
   HRESULT STDMETHODCALLTYPE get_RasterizationScale(double* scale) override;
   HRESULT STDMETHODCALLTYPE put_RasterizationScale(double scale) override;
+  HRESULT STDMETHODCALLTYPE get_ShouldDetectMonitorScaleChanges(BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_ShouldDetectMonitorScaleChanges(BOOL value) override;
   HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) override;
   HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override;
   HRESULT STDMETHODCALLTYPE get_BoundsMode(COREWEBVIEW2_BOUNDS_MODE* mode) override;
@@ -302,12 +308,17 @@ class Controller final : public Object<ICoreWebView2Controller4_Stubs> {
   int position_notifications() const { return position_notifications_; }
   int focus_moves() const { return focus_moves_; }
   bool external_drop() const { return allow_external_drop_; }
+  // The scale the view renders at now (0 until one is set or restored).
+  double rasterization_scale() const { return rasterization_scale_; }
 
  private:
+  // The monitor's scale, as the runtime reads it for the parent window.
+  double monitor_scale() const;
   ComPtr<WebView> view_;
   RECT bounds_{0, 0, 0, 0};
   BOOL visible_ = TRUE;
   double rasterization_scale_ = 0;  // 0 until the host sets one
+  BOOL detect_monitor_scale_ = TRUE;
   COREWEBVIEW2_COLOR background_{255, 255, 255, 255};
   bool allow_external_drop_ = true;
   int position_notifications_ = 0;

@@ -29,6 +29,12 @@ struct WindowQuestions {
   // created or created again, before the program ends.
   std::string web_view_failed{"The window cannot be shown: its web view did not start."};
   std::string failure_title{"Error"};
+  // Shown in the window, where its page was, when the web view's browser
+  // processes ended while the user's session was ending: the page comes back
+  // only if the session goes on.
+  std::string page_lost_at_session_end{
+      "The web view stopped while the session was ending: the page must be reloaded. "
+      "It will be if the session goes on."};
   // The answers to a page's prompt(), where the backend draws it itself.
   std::string prompt_accept{"OK"};
   std::string prompt_cancel{"Cancel"};
