@@ -93,10 +93,21 @@ class HeldDictionary:
 
 class Spelling(unittest.TestCase):
     def type_and_check(self, s, window, rects, cases):
-        """Types each case's text into its field at once, then checks that all
-        of it arrived and which fields show the red underline."""
+        """Types each case's text into its field as soon as the page shows,
+        then checks that all of it arrived and which fields show the red
+        underline."""
         s.x("xdotool", "windowactivate", "--sync", str(window))
         wx, wy, _, _ = s.geometry(window)
+
+        def shown():
+            # The page's white fields on screen, where the launcher was dark:
+            # a user types once the page is there to see, and the page's own
+            # report may come before the window shows it.
+            x, y, w, h = rects[cases[0][0]]
+            with Image.open(s.screenshot(f"{s.root}/shown.png")) as image:
+                region = image.crop((int(wx + x), int(wy + y), int(wx + x + w), int(wy + y + h))).convert("L")
+                return sum(1 for v in region.getdata() if v > 240) > w * h * 0.8
+        wait_for(shown, timeout=30, interval=0.05, what="the application page on screen")
         for field, text, _ in cases:
             x, y, w, h = rects[field]
             s.x("xdotool", "mousemove", str(int(wx + x + w / 2)), str(int(wy + y + h / 2)), "click", "1")
@@ -119,7 +130,7 @@ class Spelling(unittest.TestCase):
     def test_misspelt_words_are_underlined_in_the_users_languages(self):
         with Session() as s:
             s.standin.route("/app/", body=PAGE, headers={"Content-Type": "text/html"})
-            program = s.start(env={"EXPERIMENT_TIMING": os.environ.get("EXPERIMENT_TIMING", "")})
+            program = s.start()
             window = program.wait_window()
             rects = s.standin.wait_report(lambda r: r.get("ready"))["rects"]
             self.type_and_check(s, window, rects, [("off", MISSPELT, False),
