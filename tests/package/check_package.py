@@ -105,6 +105,7 @@ class DebianPackage(unittest.TestCase):
         out = os.path.join(cls.workdir.name, "out")
         cpack(out)
         cls.deb = only_deb(out)
+        cls.ddebs = [os.path.join(out, f) for f in os.listdir(out) if f.endswith(".ddeb")]
         cls.root = os.path.join(cls.workdir.name, "root")
         run("dpkg-deb", "-x", cls.deb, cls.root)
         cls.fields = {}
@@ -147,6 +148,27 @@ class DebianPackage(unittest.TestCase):
         for section in (".symtab", ".debug_info", ".debug_line"):
             self.assertNotIn(f" {section} ", sections)
         self.assertEqual(missing_hardening(program, fortify=True), [])
+
+    def test_debug_information_is_kept_beside_by_build_id(self):
+        # Enough to read a crash report of this very build: the program's
+        # debug information in ourdin-dbgsym, under the program's build id.
+        self.assertEqual(len(self.ddebs), 1, self.ddebs)
+        ddeb = self.ddebs[0]
+        self.assertEqual(run("dpkg-deb", "-f", ddeb, "Package").stdout.strip(), "ourdin-dbgsym")
+        self.assertEqual(run("dpkg-deb", "-f", ddeb, "Depends").stdout.strip(), f"ourdin (= {VERSION})")
+        notes = run("readelf", "-n", self.path("/usr/bin/ourdin")).stdout
+        build_id = re.search(r"Build ID: ([0-9a-f]{40})", notes).group(1)
+        debug_root = os.path.join(self.workdir.name, "debug")
+        run("dpkg-deb", "-x", ddeb, debug_root)
+        debug = os.path.join(debug_root, f"usr/lib/debug/.build-id/{build_id[:2]}/{build_id[2:]}.debug")
+        self.assertTrue(os.path.isfile(debug), os.listdir(os.path.join(debug_root, "usr/lib/debug/.build-id")))
+        # A function of the program's own, by its address in the stripped
+        # program, named with its source file.
+        symbols = run("nm", "-C", debug).stdout
+        address = re.search(r"(?m)^([0-9a-f]+) [Tt] ourdin::build_context\(\)$", symbols).group(1)
+        where = run("addr2line", "-f", "-C", "-e", debug, "0x" + address).stdout
+        self.assertIn("ourdin::build_context()", where)
+        self.assertRegex(where, r"shell/src/\w+\.cpp:\d+")
 
     def test_control_fields(self):
         self.assertEqual(self.fields["Package"], "ourdin")
