@@ -1,8 +1,9 @@
 // A setup that never installs anything, served to the updater in place of a
 // real one. Each run appends its command line to the file named by
 // OURDIN_TEST_SETUP_RUNS, then, as OURDIN_TEST_SETUP_MODE says, ends at once
-// with the setup's "stopped by an error" (fail) or waits until it is killed
-// (hang). Both come to it through the program and its update helper, which
+// with the setup's "stopped by an error" (fail), ends at once with success
+// having installed nothing (succeed: a mislabelled setup), or waits until
+// it is killed (hang). Both come to it through the program and its update helper, which
 // pass their environment on.
 #include <windows.h>
 
@@ -38,8 +39,10 @@ void append_run(const std::wstring& log) {
 int wmain() {
   const std::wstring log = variable(L"OURDIN_TEST_SETUP_RUNS");
   if (!log.empty()) append_run(log);
-  if (variable(L"OURDIN_TEST_SETUP_MODE") == L"hang") {
+  const std::wstring mode = variable(L"OURDIN_TEST_SETUP_MODE");
+  if (mode == L"hang") {
     for (;;) ::Sleep(INFINITE);
   }
+  if (mode == L"succeed") return 0;
   return stopped_by_an_error;
 }

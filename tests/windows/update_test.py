@@ -164,8 +164,9 @@ def case_apply(context, options):
 def case_refusals(context, options):
     """A setup one byte off its digest is deleted and never offered; a
     manifest with a bad signature, for the running version, or with a
-    replayed lower serial downloads nothing; policy "off" sends no request
-    at all."""
+    replayed lower serial downloads nothing; a setup downloaded before the
+    policy turned to notify only is not run, and goes when the publisher
+    withdraws it; policy "off" sends no request at all."""
     update = Update(context, options)
     server = Server()
     try:
@@ -198,6 +199,35 @@ def case_refusals(context, options):
                 time.sleep(2)
                 check.assertNotIn("/setup.exe", server.requests, f"downloaded {version} with serial {serial}")
             check.assertEqual((update.state() or {}).get("highest_serial"), 5)
+
+            # A setup downloaded, then the policy turned to notify only: the
+            # next start does not run it. The publisher then withdraws it (the
+            # manifest offers the running version again): the waiting setup
+            # and its folder go.
+            # (Another setup than the one refused above, whose version and
+            # digest are not fetched again; it never runs.)
+            waiting = Path(options.failing_setup).read_bytes()
+            publish(server, options.key, waiting, serial=6)
+            ready = update.updates / NEWER / f"setup-{NEWER}.exe"
+            update.run_until(lambda: (update.state() or {}).get("ready") is not None, "no setup became ready",
+                             f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nclose\n")
+            context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]", '"Updates"=dword:00000002'])
+            try:
+                run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 2000\nclose\n")
+                time.sleep(2)
+                state = update.state() or {}
+                check.assertEqual((state.get("attempts"), state.get("applying")), ({}, None),
+                                  f"a setup ran after the policy turned to notify only: {state}")
+                check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version)
+                check.assertTrue(ready.exists(), "the waiting setup went without a withdrawal")
+                publish(server, options.key, waiting, version=options.version, serial=7)
+                update.run_until(lambda: (update.state() or {}).get("ready") is None,
+                                 "the withdrawn setup is still waiting", "window\nsleep 3000\nclose\n")
+                time.sleep(1)
+                check.assertFalse(ready.parent.exists(), "the withdrawn setup's folder is kept")
+                check.assertEqual((context.registry(context.key) or {}).get("DisplayVersion"), options.version)
+            finally:
+                context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
 
             context.prefix.import_registry(["[HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]", '"Updates"=dword:00000000'])
             try:
@@ -246,10 +276,12 @@ def wait_until(condition, failure):
 
 
 def case_failures(context, options):
-    """A newer setup that fails, then the same setup killed half-way with
-    its helper (as a shutdown would): each attempt is counted before the
-    setup runs, after each the installed program starts as it was, and after
-    the second the next start runs that setup no more."""
+    """A newer setup that reports success but installs nothing (the
+    program it leaves is still the older one), then the same setup killed
+    half-way with its helper (as a shutdown would): each attempt is counted
+    before the setup runs and neither counts as installed, after each the
+    installed program starts as it was, and after the second the next start
+    runs that setup no more."""
     server = Server()
     runs = context.scratch / "setup-runs.txt"
     ready = context.profile / "updates" / NEWER / f"setup-{NEWER}.exe"
@@ -294,10 +326,11 @@ def case_failures(context, options):
             wait_until(lambda: not prefix_processes(chain), "the program still runs after the download")
             check.assertEqual(setup_runs(), [], "the setup ran in the start that downloaded it")
 
-            # First attempt: the setup ends with "stopped by an error".
-            run = start("fail")
+            # First attempt: the setup ends with success, having installed
+            # nothing.
+            run = start("succeed")
             check.assertEqual(run.all("window"), [], "the start that ran the setup showed its window")
-            started_as_it_was("after a failed setup")
+            started_as_it_was("after a setup that installed nothing")
             check.assertEqual(len(setup_runs()), 1, "the failed setup was run again at once")
             check.assertIn("/S /UPDATE /CURRENTUSER", setup_runs()[0])
             check.assertEqual(state().get("attempts"), {NEWER: 1})
