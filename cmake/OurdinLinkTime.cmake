@@ -10,7 +10,7 @@ if(OURDIN_LINK_TIME_OPTIMISATION)
     message(FATAL_ERROR "OURDIN_LINK_TIME_OPTIMISATION: this compiler cannot: ${ourdin_lto_output}")
   endif()
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(MINGW)
     # One partition: mingw-w64's GCC 12 stops with an internal compiler error
     # (in binds_to_current_def_p) when it splits the program into several.
     add_link_options(-flto-partition=one)
