@@ -11,8 +11,10 @@ if(OURDIN_LINK_TIME_OPTIMISATION)
   endif()
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
   if(MINGW)
-    # One partition: mingw-w64's GCC 12 stops with an internal compiler error
-    # (in binds_to_current_def_p) when it splits the program into several.
-    add_link_options(-flto-partition=one)
+    # No partitions, the whole program optimised in one step: mingw-w64's
+    # GCC 12 stops with an internal compiler error (in binds_to_current_def_p)
+    # when it splits a program into several, and with "two or more sections
+    # for .gnu.lto_..." on the unit tests even with a single one.
+    add_link_options(-flto-partition=none)
   endif()
 endif()
