@@ -38,6 +38,7 @@ import threading
 import time
 from urllib.parse import urlsplit
 
+import idle
 import link
 import network
 import standin
@@ -155,9 +156,10 @@ def process_tree(root):
 
 
 def tree_memory(root):
-    """PSS and RSS in bytes summed over a process and all its descendants,
-    the number of processes, and the PSS of each process by name."""
-    pss = rss = count = 0
+    """PSS, RSS and private memory (USS) in bytes summed over a process and
+    all its descendants, the PSS of the process itself, the number of
+    processes, and the PSS of each process by name."""
+    pss = rss = uss = own = count = 0
     by_name = {}
     for pid in process_tree(root):
         try:
@@ -170,10 +172,13 @@ def tree_memory(root):
         if "Pss" in fields:
             process_pss = int(fields["Pss"].split()[0]) * 1024
             pss += process_pss
+            if pid == root:
+                own = process_pss
             rss += int(fields["Rss"].split()[0]) * 1024
+            uss += sum(int(fields[k].split()[0]) * 1024 for k in ("Private_Clean", "Private_Dirty"))
             count += 1
             by_name[name] = by_name.get(name, 0) + process_pss
-    return pss, rss, count, by_name
+    return pss, rss, uss, own, count, by_name
 
 
 def stop(process, tree):
@@ -245,7 +250,8 @@ def start_once(name, argv, session, events):
                 failure = f"exited with {process.returncode} before its memory was read"
             else:
                 tree = process_tree(process.pid)
-                figures["pss"], figures["rss"], figures["processes"], figures["by_name"] = tree_memory(process.pid)
+                (figures["pss"], figures["rss"], figures["uss"], figures["own_pss"], figures["processes"],
+                 figures["by_name"]) = tree_memory(process.pid)
     finally:
         stop(process, tree)
         log.close()
@@ -399,6 +405,39 @@ def add_network_rows(table, net, offline, rtts):
                       seconds(network.median(offline["floor"], "offline")), ratio, "≤ 1.05×", ratio <= 1.05)
 
 
+def add_idle_rows(table, figures, interval):
+    """Idle cost beside the floor (target: no higher) and Chromium; for a
+    hidden window, the program's own wake-ups per second (target: at most 1)."""
+    span = f"{interval:.0f} s"
+    for state in idle.STATES:
+        ours = figures.get(("Ourdin", state))
+        if ours is None:
+            continue
+        if state == "window hidden":
+            value = ours["own_wakeups_per_second"]
+            floor = figures.get(("floor", state))
+            table.add("idle, window hidden: wake-ups of the program's own process", f"{value:.1f}/s", "floor",
+                      f"{floor['own_wakeups_per_second']:.1f}/s" if floor else "—", None, "≤ 1/s", value <= 1.0)
+            continue
+        for key, what, show in (("cpu", "CPU time", lambda v: f"{v:.2f} s"),
+                                ("switches", "context switches", lambda v: f"{v:.0f}")):
+            figure = f"idle, {state}: {what} of the process tree over {span}"
+            for reference in ("floor", "Chromium"):
+                theirs = figures.get((reference, state))
+                if theirs is None:
+                    continue
+                # CPU time is counted in clock ticks: an idle figure may be 0.
+                ratio = ours[key] / theirs[key] if theirs[key] else None
+                if reference == "floor":
+                    # Below five clock ticks both are idle: the difference is
+                    # the counter's resolution, not the program.
+                    at_resolution = key == "cpu" and ours[key] < 5 / idle.TICKS
+                    table.add(figure, show(ours[key]), reference, show(theirs[key]), ratio, "≤ 1.00×",
+                              ours[key] <= theirs[key] or at_resolution)
+                else:
+                    table.add(figure, show(ours[key]), reference, show(theirs[key]), ratio)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--paths", required=True, help="bench_paths.json of the bench build")
@@ -409,6 +448,7 @@ def main():
     parser.add_argument("--windows-exe", help="the windows-release build's ourdin.exe, whose size is a line of its own")
     parser.add_argument("--require-windows", action="store_true",
                         help="a missing --windows-exe is a figure not measured (the test run, which builds it)")
+    parser.add_argument("--idle-seconds", type=float, help="length of each idle interval (default 30; --short: 2)")
     parser.add_argument("--rtt", type=float, nargs="+", metavar="MS",
                         help="round trips of the network figures (default 50 150; --short: 150)")
     args = parser.parse_args()
@@ -499,7 +539,7 @@ def main():
                 else:
                     print(f"{name}, {label}: mapped {figures['mapped']:.3f} s, probe {figures['probe']:.3f} s, "
                           f"hand-over {figures['handover']:.3f} s, PSS {mib(figures['pss'])}, "
-                          f"RSS {mib(figures['rss'])} in {figures['processes']} processes (PSS: "
+                          f"RSS {mib(figures['rss'])}, USS {mib(figures['uss'])} in {figures['processes']} processes (PSS: "
                           + ", ".join(f"{n} {mib(v)}" for n, v in sorted(figures["by_name"].items())) + ")",
                           file=sys.stderr)
                 if not warm:
@@ -513,6 +553,29 @@ def main():
             lambda line: print(f"[{time.monotonic() - began:.0f} s] {line}", file=sys.stderr))
         problems += net_problems
         wire.configure()
+
+        servers[0].light_app_page = True
+        idle_interval = args.idle_seconds or (2.0 if args.short else 30.0)
+        idle_programs = [("Ourdin", [paths["ourdin"]]), ("floor", floor)]
+        if not args.short:
+            idle_programs.append(("Chromium", chromium(launcher_url)))
+        idle_context = {"events": events, "standin": servers[0], "session": session,
+                        "step_timeout": STEP_TIMEOUT, "launch": launch, "stop": stop_all,
+                        # In short mode the figures only have to exist.
+                        "settle": 1.0 if args.short else idle.SETTLE,
+                        "process_tree": process_tree, "make_env": lambda home: program_env(session, home),
+                        "make_home": lambda name: tempfile.mkdtemp(prefix=f"ourdin-idle-{name}-", dir=work)}
+        idle_figures = {}
+        for state in idle.STATES:
+            for name, argv in idle_programs:
+                figures, failure = idle.measure(name, argv, state, idle_interval, idle_context)
+                if failure:
+                    problems.append(f"{name}, idle ({state}): {failure}")
+                    continue
+                idle_figures[(name, state)] = figures
+                print(f"{name}, idle ({state}, {idle_interval:.0f} s): CPU {figures['cpu']:.2f} s, "
+                      f"{figures['switches']} context switches, own process "
+                      f"{figures['own_wakeups_per_second']:.1f} wake-ups/s", file=sys.stderr)
 
         in_process = run_in_process(paths["ourdin_bench"], max(args.runs, 5) if not args.short else 1, args.short)
         sizes = subprocess.run([paths["embedded_sizes"]], capture_output=True, text=True, check=True).stdout
@@ -539,6 +602,10 @@ def main():
         ("start → hand-over to /app/ arrives", "handover", seconds, {}),
         ("process tree PSS, application loaded", "pss", mib, {"floor": 1.10, "Chromium": 0.8}),
         ("process tree RSS, application loaded", "rss", mib, {}),
+        # The pages no other process maps: other programs on the engine
+        # lower everyone's PSS by sharing its libraries, this much less.
+        ("process tree private memory (USS), application loaded", "uss", mib, {}),
+        ("the program's own process PSS (without its web and network processes)", "own_pss", mib, {}),
     ]
     for figure, key, show, targets in whole:
         value = median_of("Ourdin", key)
@@ -564,6 +631,8 @@ def main():
     processes = median_of("Ourdin", "processes")
     if processes is not None:
         table.add("processes in the tree", f"{processes:.0f}", "floor", f"{median_of('floor', 'processes') or 0:.0f}")
+
+    add_idle_rows(table, idle_figures, idle_interval)
 
     stored = sum(e[1] for e in embedded)
     table.add("stripped executable", kib(ourdin_size), "1 MiB + embedded files", kib(MIB + stored),

@@ -5,7 +5,9 @@ The stand-in speaks TLS 1.3 (HTTP/1.1, keep-alive) with a certificate of a
 throwaway test authority made when the benchmark starts; the programs under
 test are told to trust that certificate and nothing else. It serves:
 
-  /app/version.json   the launcher's probe: 200, cross-origin readable
+  /app/version.json   the launcher's probe: 200, cross-origin readable (or,
+                      as `probe_mode` on the server says, 503, or no answer
+                      until release_hung())
   /app/               the application page (or, while `light_app_page` is
                       set on the server, a bare page): two parser-blocking scripts in
                       its head, a deferred one, text to paint, and a script
@@ -122,6 +124,22 @@ self.addEventListener("fetch", (event) => {
 class QuietServer(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # How the probe is answered: "answer" (200), "refuse" (503: the launcher
+    # turns offline) or "hang" (never: the launcher keeps waiting).
+    probe_mode = "answer"
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._hung = threading.Event()
+
+    def hold(self):
+        """Holds a probe until release_hung() (or ten minutes)."""
+        self._hung.wait(600)
+
+    def release_hung(self):
+        """Lets every held probe go (its connection is closed unanswered)."""
+        hung, self._hung = self._hung, threading.Event()
+        hung.set()
 
     def handle_error(self, request, client_address):
         # A program stopped mid-request hangs up; that is no fault of the stand-in.
@@ -164,6 +182,14 @@ class _Handler(BaseHTTPRequestHandler):
         no_store = [("Cache-Control", "no-store")]
         if path == "/app/version.json":
             self.events.add("probe", arrived)
+            mode = getattr(self.server, "probe_mode", "answer")
+            if mode == "hang":
+                self.server.hold()
+                self.close_connection = True
+                return
+            if mode == "refuse":
+                self.answer(503, b"down", extra=no_store + [("Access-Control-Allow-Origin", "*")])
+                return
             self.answer(200, b'{"version":"1.2.1"}', "application/json",
                         no_store + [("Access-Control-Allow-Origin", "*")])
             self.events.add("probe-answered", time.monotonic())

@@ -16,10 +16,19 @@ enum : int { answer_keep = 1, answer_proceed = 2 };
 // that letter); underscores of its own are kept as text.
 std::string mnemonic_label(const std::string& text);
 
+// How a dialog differs from the window's own questions.
+struct DialogLook {
+  GtkMessageType type = GTK_MESSAGE_QUESTION;
+  std::string title;                // empty: the window's title
+  bool proceed_by_default = false;  // Enter proceeds rather than keeps
+};
+
 // Shows `question` over `parent` and returns its dialog at once; `answered`
 // gets true for the proceed answer, false for the keep answer, Escape or the
-// close box. Nothing is called when the parent goes first, or when the
-// dialog is destroyed unanswered (a question that no longer applies).
-GtkWidget* ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered);
+// close box. A question without a keep answer has only the proceed button.
+// Nothing is called when the parent goes first, or when the dialog is
+// destroyed unanswered (a question that no longer applies).
+GtkWidget* ask(GtkWindow* parent, const Question& question, std::function<void(bool proceed)> answered,
+               const DialogLook& look = {});
 
 }  // namespace cadre::gtk

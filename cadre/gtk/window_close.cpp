@@ -9,6 +9,7 @@
 #include "cadre/close_flow.hpp"
 #include "download_end.hpp"
 #include "gobject_ptr.hpp"
+#include "page_dialog.hpp"
 #include "printing.hpp"
 #include "question.hpp"
 
@@ -65,6 +66,7 @@ struct CloseState {
   Question leave_page;
   Question leave_page_for_another;
   Question download_running;
+  WindowQuestions page_dialog_answers;
   CloseFlow flow;
   guint timer = 0;
   CloseFlow::Clock::time_point page_asked_at{};
@@ -76,6 +78,9 @@ struct CloseState {
   WebKitScriptDialog* page_dialog = nullptr;
   // The question of ours that is up, if any (cleared when it goes).
   GtkWidget* question = nullptr;
+  // The page's alert, confirm or prompt that is up, if any: the page waits
+  // on it and cannot be asked anything else meanwhile.
+  GtkWidget* page_question = nullptr;
   // The page asked to stay while something navigated it away, and its
   // question is up: a close puts its own question in that one's place.
   GtkWidget* navigation_question = nullptr;
@@ -106,6 +111,7 @@ struct CloseState {
     if (ending_timer) g_source_remove(ending_timer);
     running->window = nullptr;
     dismiss_question();
+    dismiss_page_question();
     answer_page(false);
   }
 
@@ -134,6 +140,21 @@ struct CloseState {
     for (const auto& answer : waiting) answer(may_leave);
   }
 
+  void show_page_question(GtkWidget* dialog) {
+    dismiss_page_question();
+    page_question = dialog;
+    g_object_add_weak_pointer(G_OBJECT(page_question), reinterpret_cast<gpointer*>(&page_question));
+  }
+
+  // Takes the page's alert, confirm or prompt away, answered as cancelled.
+  void dismiss_page_question() {
+    if (!page_question) return;
+    GtkWidget* dialog = page_question;
+    g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&page_question));
+    page_question = nullptr;
+    gtk_widget_destroy(dialog);
+  }
+
   // Takes away a question that no longer applies, unanswered.
   void dismiss_question() {
     if (!question) return;
@@ -149,11 +170,15 @@ CloseState* state_of(GObject* object) {
 }
 
 void carry_out(CloseState& state, CloseAction action);
+void arm_deadline(CloseState& state);
 
 gboolean on_deadline(gpointer data) {
   auto& state = *static_cast<CloseState*>(data);
   state.timer = 0;
-  carry_out(state, state.flow.tick(CloseFlow::Clock::now()));
+  const CloseAction action = state.flow.tick(CloseFlow::Clock::now());
+  // A timer a little early by the flow's clock waits out the rest.
+  if (action == CloseAction::nothing) arm_deadline(state);
+  carry_out(state, action);
   return G_SOURCE_REMOVE;
 }
 
@@ -210,7 +235,7 @@ void arm_deadline(CloseState& state) {
   const std::optional<CloseFlow::Clock::time_point> deadline = state.flow.deadline();
   if (!deadline) return;
   const auto left = *deadline - CloseFlow::Clock::now();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
   state.timer = g_timeout_add(static_cast<guint>(ms > 0 ? ms : 0), on_deadline, &state);
 }
 
@@ -234,7 +259,9 @@ void carry_out(CloseState& state, CloseAction action) {
     case CloseAction::nothing:
       break;
     case CloseAction::ask_download:
+      // The page's own dialog, as a print dialog, gives way to the close.
       dismiss_print_dialog(state.view);
+      state.dismiss_page_question();
       state.show_question(ask(state.window, state.download_running, [window = state.window](bool leave) {
         if (CloseState* alive = state_of(G_OBJECT(window))) {
           carry_out(*alive, alive->flow.download_answered(CloseFlow::Clock::now(), leave));
@@ -246,6 +273,11 @@ void carry_out(CloseState& state, CloseAction action) {
       // print not yet confirmed: the window closes.
       state.dismiss_question();
       dismiss_print_dialog(state.view);
+      // A page waiting on its own dialog cannot take up the close: the
+      // dialog goes cancelled, as the close's bound is for a page that
+      // does not answer, not for one whose user has not answered yet. The
+      // page's `beforeunload` then asks the user about its work as usual.
+      state.dismiss_page_question();
       if (take_navigation_question(state)) {
         // The page has already asked to stay: the user answers for the close.
         carry_out(state, state.flow.page_asked_to_stay());
@@ -272,6 +304,7 @@ void carry_out(CloseState& state, CloseAction action) {
       if (state.timer) g_source_remove(state.timer);
       state.timer = 0;
       state.dismiss_question();
+      state.dismiss_page_question();
       state.answer_page(true);
       begin_ending(state);
       break;
@@ -344,12 +377,18 @@ void on_view_close(WebKitWebView* view, gpointer data) {
   carry_out(*state, state->flow.page_allowed());
 }
 
-gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
   CloseState* state = state_of(G_OBJECT(data));
-  // Other dialogs are the web view's own.
-  if (!state || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
-    return FALSE;
+  if (!state) return FALSE;
+  if (is_page_dialog(dialog)) {
+    // While the window closes the page gets no dialog: answered as
+    // cancelled at once, when the handler returns.
+    if (state->flow.stage() != CloseFlow::Stage::open) return TRUE;
+    state->show_page_question(show_page_dialog(state->window, view, dialog, state->page_dialog_answers));
+    return TRUE;
   }
+  // Other dialogs are the web view's own.
+  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
   if (state->flow.stage() != CloseFlow::Stage::asking_page && !state->leave_queries.empty()) {
     // Only a question: the page holds work, and stays without a word to the
     // user, whose decision the session manager asks for.
@@ -395,6 +434,25 @@ void on_downloads_changed(GtkWindow* window) {
   carry_out(*state, state->flow.downloads_finished(CloseFlow::Clock::now()));
 }
 
+// GTK drops a window's close box while one of its dialogs holds the
+// window's input (its questions and the page's are modal); the close is
+// taken up here then, as a close from anywhere else is.
+void on_event(GdkEvent* event, gpointer) {
+  if (event->type == GDK_DELETE && event->any.window) {
+    gpointer widget = nullptr;
+    gdk_window_get_user_data(event->any.window, &widget);
+    if (widget && GTK_IS_WINDOW(widget) && state_of(G_OBJECT(widget))) {
+      GtkWindow* window = GTK_WINDOW(widget);
+      GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(window));
+      if (grab && gtk_widget_get_toplevel(grab) != GTK_WIDGET(window)) {
+        request_close(window);
+        return;
+      }
+    }
+  }
+  gtk_main_do_event(event);
+}
+
 }  // namespace
 
 void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQuestions& questions) {
@@ -404,11 +462,17 @@ void install_close_flow(GtkWindow* window, WebKitWebView* view, const WindowQues
   state->leave_page = questions.leave_page;
   state->leave_page_for_another = questions.leave_page_for_another;
   state->download_running = questions.download_running;
+  state->page_dialog_answers = questions;
   state->session_end_blocked = questions.session_end_blocked;
   state->running->window = window;
   g_object_set_data_full(G_OBJECT(window), close_state_key, state,
                          [](gpointer p) { delete static_cast<CloseState*>(p); });
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), nullptr);
+  static const bool close_box_taken = [] {
+    gdk_event_handler_set(on_event, nullptr, nullptr);
+    return true;
+  }();
+  (void)close_box_taken;
   g_signal_connect_object(view, "close", G_CALLBACK(on_view_close), window, static_cast<GConnectFlags>(0));
   g_signal_connect_object(view, "script-dialog", G_CALLBACK(on_script_dialog), window, static_cast<GConnectFlags>(0));
 }
@@ -440,10 +504,10 @@ void ask_whether_window_may_end(GtkWindow* window, std::function<void(std::optio
     answer(std::nullopt);
     return;
   }
-  // A page waiting on the window's question about leaving it cannot answer,
-  // and holds work: the user decides.
+  // A page waiting on the window's question about leaving it, or on its own
+  // dialog, cannot answer, and may hold work: the user decides.
   if (!state->running->downloads.empty() || state->flow.stage() != CloseFlow::Stage::open ||
-      state->navigation_question) {
+      state->navigation_question || state->page_question) {
     answer(state->session_end_blocked);
     return;
   }

@@ -57,9 +57,7 @@ void PageClose::carry_out(CloseAction action) {
       // The download question, when the download it was about has ended.
       question_.reset();
       release_session();
-      const auto left = *flow_.deadline() - CloseFlow::Clock::now();
-      deadline_.start(std::chrono::duration_cast<std::chrono::milliseconds>(left),
-                      [this] { carry_out(flow_.tick(CloseFlow::Clock::now())); });
+      arm_deadline();
       if (!actions_.ask_page()) carry_out(flow_.page_allowed());
       break;
     }
@@ -88,6 +86,20 @@ void PageClose::carry_out(CloseAction action) {
       break;
   }
   report_if_abandoned();
+}
+
+void PageClose::arm_deadline() {
+  const std::optional<CloseFlow::Clock::time_point> deadline = flow_.deadline();
+  if (!deadline) return;
+  // Rounded up: a timer that fired before the deadline would find the bound
+  // not reached, and a page that never answers would keep the window.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - CloseFlow::Clock::now());
+  deadline_.start(left, [this] {
+    carry_out(flow_.tick(CloseFlow::Clock::now()));
+    // Early all the same (the system's timers are coarser than the clock):
+    // wait for what is left.
+    if (flow_.stage() == CloseFlow::Stage::asking_page) arm_deadline();
+  });
 }
 
 void PageClose::report_if_abandoned() {

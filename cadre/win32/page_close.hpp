@@ -66,6 +66,7 @@ class PageClose {
 
  private:
   void carry_out(CloseAction action);
+  void arm_deadline();
   void ask(const Question& question, std::function<void(bool)> answered);
   // The session is held up exactly while a question it raised is up.
   void release_session();

@@ -6,7 +6,8 @@ that has stopped answering announced as alerts with their text and named
 buttons, reached with F6 whatever the page does, and answered with Tab and
 Enter; access keys that never collide between the two bars; the close
 question as an alert with its text and named buttons, answered with Escape,
-Tab and Enter.
+Tab and Enter; the page's prompt as an alert whose message names its
+focused entry.
 """
 
 import json
@@ -26,8 +27,8 @@ NOTIFY_PROMPT = "127.0.0.1 souhaite afficher des notifications"
 UNRESPONSIVE = "La page ne r\u00e9pond pas."
 LEAVE = "Quitter Ourdin ? Les modifications que vous n'avez pas enregistr\u00e9es seront perdues."
 
-# Enter on the focused button asks for notifications; "b" keeps the page
-# busy for a long while; leaving it asks first.
+# Enter on the focused button asks for notifications; "p" prompts; "b" keeps
+# the page busy for a long while; leaving it asks first.
 APP = """<!DOCTYPE html>
 <html lang="fr"><head><meta charset="UTF-8"><title>Atelier</title></head>
 <body><button id="ask" autofocus>Notifications</button>
@@ -35,6 +36,7 @@ APP = """<!DOCTYPE html>
 const report = (data) => fetch("/report", {method: "POST", body: JSON.stringify(data)}).catch(() => {});
 document.getElementById("ask").onclick = async () => report({permission: await Notification.requestPermission()});
 addEventListener("keydown", (e) => {
+  if (e.key === "p") report({prompt: prompt("Nom du patron :", "Robe")});
   if (e.key !== "b") return;
   const end = Date.now() + 40000;
   while (Date.now() < end) {}
@@ -157,6 +159,22 @@ class ScreenReader(unittest.TestCase):
             s.standin.reports.clear()
             self.key(s, "Return")
             self.assertEqual(s.standin.wait_report(lambda r: "permission" in r)["permission"], "denied")
+
+            # The page's prompt: an alert whose message names the entry the
+            # focus is in, with named buttons.
+            self.key(s, "p")
+
+            def prompt_read():
+                inside = [o for o in self.read(s, program, web=False)
+                          if ["alert", "Question"] in o["ancestors"] and "showing" in o["states"]]
+                return inside and (sorted((o["role"], o["name"], "focused" in o["states"]) for o in inside
+                                          if o["role"] in ("label", "text")),
+                                   sorted((o["name"], o["key"]) for o in inside if o["role"] == "push button"))
+            fields, buttons = wait_for(prompt_read, 20, interval=0.5, what="the page's prompt")
+            self.assertEqual(fields, [("label", "Nom du patron :", False), ("text", "Nom du patron :", True)])
+            self.assertEqual(buttons, [("Annuler", "<Alt>a"), ("OK", "<Alt>o")])
+            self.key(s, "Return")
+            self.assertEqual(s.standin.wait_report(lambda r: "prompt" in r)["prompt"], "Robe")
 
             # The page stops answering: the bar is announced, the focus is
             # on "Attendre", and its keys are not the permission bar's.

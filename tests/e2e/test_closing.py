@@ -6,7 +6,10 @@ asked about; given up, it leaves nothing behind; ending while asked about, it
 lets the close go on. A second signal during a close ends the program. A
 logout is answered from the page's `beforeunload` and the running
 downloads without closing anything, and ends the program once the session
-ends.
+ends. A page's alert, confirm or prompt is the window's own dialog, answered
+from the keyboard; a close while one is up answers it as cancelled and goes
+on to the page's `beforeunload`, rather than waiting out the bound for a
+hung page.
 
 The stand-in serves the application's page: a blue page that counts clicks
 and reports the count, so that a reload (the count back to 0, a second
@@ -63,6 +66,25 @@ ASKS_TO_STAY = ('addEventListener("beforeunload", (event) => { const end = Date.
 NEVER_ANSWERS = 'addEventListener("beforeunload", () => { for (;;) {} });'
 # Saves its work, say, and has no objection to being left.
 BUSY_WITHOUT_ASKING = 'addEventListener("beforeunload", () => { const end = Date.now() + MS; while (Date.now() < end) {} });'
+
+
+# Each click opens the next of the page's dialogs in `KINDS` and reports what
+# it returned (undefined as a string, for JSON).
+DIALOGS = """const kind = KINDS[count - 1];
+  if (kind) {
+    const value = kind === "alert" ? alert("Patron enregistr\u00e9.")
+        : kind === "confirm" ? confirm("Supprimer le patron ?") : prompt("Nom du patron :", "Robe");
+    report({kind, value: value === undefined ? "undefined" : value});
+  }"""
+CANCELLED = {"alert": "undefined", "confirm": False, "prompt": None}
+
+# A close as the user asks for it, and as the end of the session does.
+CLOSERS = (("close box", lambda program, window: program.close(window)),
+           ("SIGTERM", lambda program, window: program.process.send_signal(signal.SIGTERM)))
+
+
+def dialogs_page(kinds, beforeunload=""):
+    return page(beforeunload, on_click=DIALOGS.replace("KINDS", repr(list(kinds))))
 
 
 def page(beforeunload="", busy_at=0, on_click=""):
@@ -134,7 +156,7 @@ class Closing(unittest.TestCase):
 
     def answer(self, s, dialog, keys):
         s.x("xdotool", "windowactivate", "--sync", str(dialog))
-        s.x("xdotool", "key", "--clearmodifiers", keys)
+        s.x("xdotool", "key", "--clearmodifiers", *keys.split())
 
     def test_a_page_that_asks_to_stay_keeps_its_state_until_the_user_leaves(self):
         with Session() as s:
@@ -158,26 +180,92 @@ class Closing(unittest.TestCase):
         # The page waits on the window's "Quitter cette page ?": it cannot
         # answer the close, and the bound for a hung page (5 s) must not end
         # the window under it, with the page's work.
+        for closer, close in CLOSERS:
+            with self.subTest(closer=closer), Session() as s:
+                program, window = self.start(s, page(ASKS_TO_STAY,
+                                                     on_click='if (count === 2) location.href = "/ailleurs";'))
+                self.click(s, window, 1)
+                s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+                navigation = self.question(program, window)
+                close(program, window)
+                time.sleep(7)
+                self.assertIsNone(program.process.poll(), "the window ended under the page's question")
+                # One question, the close's, in place of the navigation's.
+                question = self.question(program, window)
+                self.assertNotEqual(question, navigation, "the close was not taken up")
+                self.answer(s, question, "alt+r")  # "Rester"
+                wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+                time.sleep(1)
+                self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
+                # Neither left nor reloaded: the count goes on from 2.
+                self.click(s, window, 3)
+                self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
+                program.close(window)
+                self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+                self.assertEqual(program.wait_exit(timeout=20), 0)
+
+    def page_dialog(self, s, program, window):
+        """Clicks the page so that it opens its next dialog, and returns it:
+        over the window, titled with the page's host only."""
+        s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
+        dialog = self.question(program, window)
+        self.assertEqual(s.title(dialog), "127.0.0.1")
+        self.assertIn(hex(window), s.x("xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"))
+        return dialog
+
+    def test_the_pages_dialogs_are_answered_from_the_keyboard(self):
+        cases = (("alert", "Return", "undefined"),
+                 ("confirm", "Return", False),  # cancel is the default
+                 ("confirm", "Escape", False),
+                 ("confirm", "alt+o", True),
+                 ("prompt", "Return", "Robe"),  # the page's text, as it was
+                 ("prompt", "Escape", None),
+                 ("prompt", "ctrl+a BackSpace Return", ""))
         with Session() as s:
-            program, window = self.start(s, page(ASKS_TO_STAY,
-                                                 on_click='if (count === 2) location.href = "/ailleurs";'))
-            self.click(s, window, 1)
-            s.x("xdotool", "mousemove", "--window", str(window), "400", "300", "click", "1")
-            self.question(program, window)
-            program.process.send_signal(signal.SIGTERM)
-            time.sleep(7)
-            self.assertIsNone(program.process.poll(), "the window ended under the page's question")
-            # One question, the close's, in place of the navigation's.
-            self.answer(s, self.question(program, window), "alt+r")  # "Rester"
-            wait_for(lambda: program.windows() == [window], 10, what="the question to go")
-            time.sleep(1)
-            self.assertIsNone(program.process.poll(), "the program ended although the user stayed")
-            # Neither left nor reloaded: the count goes on from 2.
-            self.click(s, window, 3)
-            self.assertEqual(s.standin.requests_for("/ailleurs"), [], "the page was left")
-            program.close(window)
-            self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
-            self.assertEqual(program.wait_exit(timeout=20), 0)
+            program, window = self.start(s, dialogs_page([kind for kind, _, _ in cases] + ["prompt"]))
+            for kind, keys, expected in cases:
+                with self.subTest(kind=kind, keys=keys):
+                    s.standin.reports.clear()
+                    dialog = self.page_dialog(s, program, window)
+                    self.answer(s, dialog, keys)
+                    report = s.standin.wait_report(lambda r: r.get("kind") == kind)
+                    self.assertEqual(report["value"], expected)
+                    wait_for(lambda: program.windows() == [window], 10, what="the dialog to go")
+            # Typed text comes back whole, accents included.
+            s.standin.reports.clear()
+            dialog = self.page_dialog(s, program, window)
+            s.x("xdotool", "windowactivate", "--sync", str(dialog))
+            s.x("xdotool", "key", "--clearmodifiers", "ctrl+a")
+            s.x("xdotool", "type", "--delay", "50", "Jupe plissée")
+            s.x("xdotool", "key", "--clearmodifiers", "Return")
+            self.assertEqual(s.standin.wait_report(lambda r: r.get("kind") == "prompt")["value"],
+                             "Jupe plissée")
+
+    def test_a_close_while_the_page_shows_a_dialog_cancels_it_and_asks_for_the_page(self):
+        # The page waits on its own dialog: it cannot answer the close, and
+        # the bound for a hung page (5 s) must not end the window under it.
+        for kind in ("alert", "confirm", "prompt"):
+            for closer, close in CLOSERS:
+                with self.subTest(kind=kind, closer=closer), Session() as s:
+                    program, window = self.start(s, dialogs_page([kind], ASKS_TO_STAY))
+                    self.page_dialog(s, program, window)
+                    asked = time.monotonic()
+                    close(program, window)
+                    # The page's dialog goes, and the page asks to stay: the
+                    # close's own question, over the window.
+                    question = wait_for(lambda: [w for w in program.windows()
+                                                 if w != window and s.title(w) != "127.0.0.1"],
+                                        20, what="the close's question")[0]
+                    time.sleep(max(0.0, asked + 7 - time.monotonic()))
+                    self.assertIsNone(program.process.poll(), "the window ended under the page's dialog")
+                    self.assertEqual(sorted(program.windows()), sorted([window, question]))
+                    self.answer(s, question, "alt+r")  # "Rester"
+                    report = s.standin.wait_report(lambda r: r.get("kind") == kind, timeout=10)
+                    self.assertEqual(report["value"], CANCELLED[kind])
+                    wait_for(lambda: program.windows() == [window], 10, what="the question to go")
+                    program.close(window)
+                    self.answer(s, self.question(program, window), "alt+q")  # "Quitter"
+                    self.assertEqual(program.wait_exit(timeout=20), 0)
 
     def start_download(self, s, slow):
         program, window = self.start(s, DOWNLOAD_PAGE.replace("ADDRESS", slow.address))
@@ -283,6 +371,20 @@ class Closing(unittest.TestCase):
                 s.end_session("EndSession")
                 self.assertEqual(program.wait_exit(timeout=20), 0)
                 self.assertTrue(self.logout_answers(s, client)[-1]["is_ok"], "the end was not answered")
+
+    def test_a_logout_while_the_page_shows_a_dialog_leaves_it_to_the_user(self):
+        # The page cannot run its `beforeunload` while it waits on its
+        # dialog, and what it asks may be about its work.
+        with Session() as s:
+            s.start_session_manager()
+            program, window = self.start(s, dialogs_page(["confirm"]))
+            client = self.registered(s)
+            dialog = self.page_dialog(s, program, window)
+            answer = self.query_end_session(s, client)
+            self.assertFalse(answer["is_ok"], answer)
+            self.assertEqual(sorted(program.windows()), sorted([window, dialog]))
+            s.end_session("EndSession")
+            self.assertEqual(program.wait_exit(timeout=20), 0)
 
     def query_end_session_again(self, s, client, must_decide):
         before = len(self.logout_answers(s, client))

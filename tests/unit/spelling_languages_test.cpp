@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Groups = std::vector<std::vector<std::string>>;
@@ -9,23 +11,25 @@ using Groups = std::vector<std::vector<std::string>>;
 const std::vector<std::string> french{"fr_FR", "fr"};
 const std::vector<std::string> english{"en_US", "en", "en_GB"};
 
-TEST(SpellingLanguages, FromTheLocaleThenFrenchAndEnglish) {
+TEST(SpellingLanguages, FromTheLocaleThenFrench) {
   const struct {
     const char *language, *lc_all, *lc_messages, *lang;
     Groups expected;
   } cases[] = {
-      {"", "", "", "fr_FR.UTF-8", {french, english}},
-      {"", "", "", "C.UTF-8", {french, english}},
-      {"", "", "", "", {french, english}},
-      {"", "", "", "de_CH.UTF-8@euro", {{"de_CH", "de", "de_DE"}, french, english}},
+      {"", "", "", "fr_FR.UTF-8", {french}},
+      {"", "", "", "C.UTF-8", {french}},
+      {"", "", "", "", {french}},
+      {"", "", "", "de_CH.UTF-8@euro", {{"de_CH", "de", "de_DE"}, french}},
       {"", "", "", "en_GB.UTF-8", {{"en_GB", "en", "en_US"}, french}},
       // LANGUAGE first, in its order; LC_ALL over LC_MESSAGES over LANG.
-      {"es:fr_CA", "", "", "de_DE.UTF-8", {{"es", "es_ES"}, {"fr_CA", "fr", "fr_FR"}, {"de_DE", "de"}, english}},
-      {"", "it_IT.UTF-8", "nl_NL.UTF-8", "de_DE.UTF-8", {{"it_IT", "it"}, french, english}},
-      {"", "", "nl_NL.UTF-8", "de_DE.UTF-8", {{"nl_NL", "nl"}, french, english}},
+      {"es:fr_CA", "", "", "de_DE.UTF-8", {{"es", "es_ES"}, {"fr_CA", "fr", "fr_FR"}, {"de_DE", "de"}}},
+      {"", "it_IT.UTF-8", "nl_NL.UTF-8", "de_DE.UTF-8", {{"it_IT", "it"}, french}},
+      {"", "", "nl_NL.UTF-8", "de_DE.UTF-8", {{"nl_NL", "nl"}, french}},
       // One group per language; names that are no locale are passed over.
-      {"fr:fr_BE:POSIX:x:../../etc:fr_fr:123:ast_ES", "", "", "", {{"fr", "fr_FR"}, {"ast_ES", "ast"}, english}},
+      {"fr:fr_BE:POSIX:x:../../etc:fr_fr:123:ast_ES", "", "", "", {{"fr", "fr_FR"}, {"ast_ES", "ast"}}},
+      // English only where the user's languages name it.
       {"en_US", "", "", "es_419.UTF-8", {english, {"es_419", "es", "es_ES"}, french}},
+      {"", "", "", "en_US.UTF-8", {english, french}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cadre::spelling_language_candidates(c.language, c.lc_all, c.lc_messages, c.lang), c.expected)
@@ -35,19 +39,28 @@ TEST(SpellingLanguages, FromTheLocaleThenFrenchAndEnglish) {
 
 // Only dictionaries for the user's languages serve; with none of them
 // installed the list is empty and checking stays off, whatever else is there.
-TEST(SpellingLanguages, TheFirstInstalledCandidateOfEachLanguage) {
+// Asking about a candidate loads its dictionary when it is installed, so once
+// a language has one, none of its other candidates is asked about.
+TEST(SpellingLanguages, TheFirstInstalledCandidateOfEachLanguageAskedOnce) {
   const Groups user{{"de_CH", "de", "de_DE"}, french, english};
   const struct {
     std::vector<std::string> installed;
     std::vector<std::string> expected;
+    std::vector<std::string> asked;
   } cases[] = {
-      {{"de_DE", "de", "fr", "en_GB", "en_US"}, {"de", "fr", "en_US"}},
-      {{"en_GB"}, {"en_GB"}},
-      {{}, {}},
-      {{"pt_BR", "it_IT"}, {}},
+      {{"de_DE", "de", "fr", "fr_FR", "en_GB", "en_US"}, {"de", "fr_FR", "en_US"}, {"de_CH", "de", "fr_FR", "en_US"}},
+      {{"en_GB"}, {"en_GB"}, {"de_CH", "de", "de_DE", "fr_FR", "fr", "en_US", "en", "en_GB"}},
+      {{}, {}, {"de_CH", "de", "de_DE", "fr_FR", "fr", "en_US", "en", "en_GB"}},
+      {{"pt_BR", "it_IT"}, {}, {"de_CH", "de", "de_DE", "fr_FR", "fr", "en_US", "en", "en_GB"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cadre::spelling_languages_to_use(user, c.installed), c.expected) << ::testing::PrintToString(c.installed);
+    std::vector<std::string> asked;
+    const auto chosen = cadre::spelling_languages_to_use(user, [&](const std::string& candidate) {
+      asked.push_back(candidate);
+      return std::find(c.installed.begin(), c.installed.end(), candidate) != c.installed.end();
+    });
+    EXPECT_EQ(chosen, c.expected) << ::testing::PrintToString(c.installed);
+    EXPECT_EQ(asked, c.asked) << ::testing::PrintToString(c.installed);
   }
 }
 

@@ -81,18 +81,17 @@ std::vector<std::vector<std::string>> spelling_language_candidates(std::string_v
     }
   }
   take("fr_FR");
-  take("en_US");
   std::vector<std::vector<std::string>> groups;
   for (const LocaleName& name : names) groups.push_back(candidates_for(name));
   return groups;
 }
 
 std::vector<std::string> spelling_languages_to_use(const std::vector<std::vector<std::string>>& groups,
-                                                   const std::vector<std::string>& installed) {
+                                                   const std::function<bool(const std::string&)>& take) {
   std::vector<std::string> chosen;
   for (const auto& group : groups) {
     for (const std::string& candidate : group) {
-      if (std::find(installed.begin(), installed.end(), candidate) != installed.end()) {
+      if (take(candidate)) {
         chosen.push_back(candidate);
         break;
       }
