@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "build_config.hpp"
 #include "cadre/crash_capture.hpp"
 #include "cadre/crash_report.hpp"
+#include "cadre/file_text.hpp"
 #include "cadre/paths.hpp"
 #include "config.hpp"
 
@@ -32,12 +32,7 @@ std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string read_file(const fs::path& path) { return cadre::read_file_text(path).value_or(""); }
 
 void write_file(const fs::path& path, const std::string& text) {
   const fs::path partial = path.string() + ".partial";

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cadre/access.hpp"
+#include "cadre/capability.hpp"
 #include "cadre/catalogue.hpp"
 
 cadre::AccessTable ourdin_access_table();
+cadre::AccessTable mixed_access_table();
 
 namespace {
 
@@ -27,7 +29,44 @@ std::vector<std::string> fixture_keys() {
   return keys;
 }
 
+std::string describe(const std::map<std::string, std::vector<cadre::Grant>, std::less<>>& map) {
+  std::string out;
+  auto list = [&out](const std::vector<std::string>& items) {
+    for (const auto& item : items) out += item + ",";
+    out += ";";
+  };
+  for (const auto& [key, grants] : map) {
+    out += key + "\n";
+    for (const auto& grant : grants) {
+      out += grant.origin == cadre::OriginKind::local ? "  local " : "  remote " + grant.remote_pattern + " ";
+      list(grant.window_patterns);
+      list(grant.webview_patterns);
+      out += grant.scope ? *grant.scope + "\n" : "\n";
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+TEST(AccessTable, GeneratedByTheToolIsTheTableItsCapabilitiesResolveTo) {
+  const cadre::Capability capabilities[] = {
+      {"guard", {"tool-*"}, {}, false, {"https://*.example.fr/*"}, {"core:window:deny-title", "core:window:allow-close"}},
+      {"pages",
+       {"main", "tool-*"},
+       {"view"},
+       true,
+       {"https://*.example.fr/*"},
+       {"core:window:allow-title", "core:app:allow-version"}},
+  };
+  const auto resolved = cadre::resolve_capabilities(capabilities);
+  ASSERT_TRUE(resolved) << resolved.error().message;
+  const auto generated = mixed_access_table();
+  EXPECT_EQ(describe(generated.allow), describe(resolved.value().allow));
+  EXPECT_EQ(describe(generated.deny), describe(resolved.value().deny));
+  EXPECT_EQ(generated.deny.size(), 1u);
+  EXPECT_EQ(generated.allow.size(), 3u);
+}
 
 TEST(AccessTable, ResolvedFromTheCapabilityHoldsExactlyTheDefaultCommands) {
   const auto table = ourdin_access_table();

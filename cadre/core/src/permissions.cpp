@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
+
+#include "cadre/file_text.hpp"
 
 namespace cadre {
 namespace {
@@ -59,11 +60,8 @@ std::string prompt_text(const PermissionTexts& texts, const SiteOrigin& origin,
 
 PermissionDecisions PermissionDecisions::load(std::filesystem::path file) {
   PermissionDecisions decisions;
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto parsed = parse(text.str())) decisions = std::move(*parsed);
+  if (std::optional<std::string> text = read_file_text(file)) {
+    if (auto parsed = parse(*text)) decisions = std::move(*parsed);
   }
   decisions.file_ = std::move(file);
   return decisions;

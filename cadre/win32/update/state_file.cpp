@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "cadre/file_text.hpp"
 #include "handles.hpp"
 #include "update/crypto.hpp"
 
@@ -13,11 +11,8 @@ namespace cadre::win32::updates {
 namespace fs = std::filesystem;
 
 update::State load_state(const fs::path& folder) {
-  std::ifstream in(folder / "state.json", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in) {
-    Result<update::State> parsed = update::parse_state(text.str());
+  if (std::optional<std::string> text = read_file_text(folder / "state.json")) {
+    Result<update::State> parsed = update::parse_state(*text);
     if (parsed) return std::move(parsed).value();
   }
   update::State fresh;
