@@ -450,4 +450,7 @@ void record_web_process_end(std::string_view reason, std::string_view page_addre
   std::filesystem::rename(partial, target, ignored);
 }
 
+// The handler writes the report in the process itself.
+void run_crash_watcher_if_asked() {}
+
 }  // namespace cadre

@@ -1,6 +1,6 @@
 #pragma once
-// Ourdin's crash reports (Linux): the reports' folder, the handler that
-// writes them, and at start the question about the last crash's report.
+// Ourdin's crash reports: the reports' folder, the handler that writes
+// them, and at start the question about the last crash's report.
 #include "cadre/app.hpp"
 #include "cadre/crash_consent.hpp"
 

@@ -1328,6 +1328,154 @@ def case_outdated_runtime(options, prefix):
     check.assertNotIn("navigate-called", kinds)
     check.assertIn("controller-close", kinds)
 
+class CrashCollector:
+    """A crash collector on a free loopback port: it keeps each POST's
+    headers and body and answers 200."""
+
+    def __init__(self):
+        import http.server
+        import threading
+        posts = self.posts = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                posts.append((self.path, dict(self.headers), self.rfile.read(length)))
+                self.send_response(200)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/crash-reports"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def multipart_fields(headers, body):
+    """{name: (filename, bytes)} of a multipart/form-data body."""
+    import email.parser
+    import email.policy
+    content_type = next(v for k, v in headers.items() if k.lower() == "content-type")
+    check.assertTrue(content_type.startswith("multipart/form-data; boundary="), content_type)
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
+    fields = {}
+    for part in message.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        fields[name] = (part.get_filename(), part.get_payload(decode=True))
+    return fields
+
+
+CRASH_QUESTION = "Ourdin s'est arrêté de façon inattendue lors de sa dernière utilisation."
+
+
+def case_crash_reports(options, prefix):
+    """A test build's hidden crash (a write through a null pointer) leaves one
+    minidump, written by the watcher process, and its report; the next start
+    asks, with a box to remember the answer, and "Envoyer" posts it to the
+    collector in the crash format, without the profile's path; "Ne pas
+    envoyer" with the box ticked (from the keyboard) deletes it and is
+    remembered; with the administrator's policy at 0 nothing is asked or
+    sent."""
+    reports = prefix.local_app_data / options.identifier / "crash-reports"
+    state = reports / "state"
+    policy_key = "HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin"
+    collector = CrashCollector()
+    environment = {"OURDIN_TEST_CRASH_URL": collector.url}
+
+    def kept():
+        return sorted(p.name for p in reports.glob("*") if p.suffix in (".report", ".dmp")) if reports.exists() else []
+
+    def crash():
+        before = kept()
+        run = run_program(options, prefix, "sleep 5000\nclose\n", environment=dict(environment, OURDIN_TEST_CRASH="segv"))
+        check.assertNotIn(run.status, (0, None), f"the hidden crash did not end the program:\n{run.dump()}")
+        new = [name for name in kept() if name not in before]
+        check.assertEqual(len(new), 2, f"one report and its dump expected, found {new}:\n{run.dump()}")
+        report, dump = sorted(new, key=lambda n: n.endswith(".dmp"))
+        check.assertEqual(Path(report).stem, Path(dump).stem)
+        check.assertEqual((reports / dump).read_bytes()[:4], b"MDMP", "the dump is not a minidump")
+        text = (reports / report).read_text(encoding="utf-8")
+        check.assertIn("\nkind exception\n", text)
+        check.assertIn("\nreason exception c0000005\n", text, "not the access violation")
+        check.assertIn(f"\nversion {options.version}\n", text)
+        return text
+
+    home = prefix.windows_path(prefix.user_dir)
+    try:
+        with Runtime(prefix, options.runtime):
+            shutil.rmtree(reports, ignore_errors=True)
+            check.assertIn("\nsendable 1\n", crash())
+
+            # The next start asks; "Envoyer" sends.
+            run = run_program(options, prefix, "sleep 1500\nquestion-details\nanswer Envoyer\nsleep 4000\nclose\n",
+                              environment=environment)
+            details = run.one("question-details")["list"]
+            check.assertEqual(len(details), 1, f"one question expected:\n{run.dump()}")
+            controls = [(c["class"].lower(), c["text"]) for c in details[0]["controls"]]
+            check.assertEqual([c for c in controls if c[0] == "button"],
+                              [("button", "&Ne pas envoyer"), ("button", "&Envoyer"),
+                               ("button", "&Retenir mon choix")])
+            check.assertTrue(controls[0][1].startswith(CRASH_QUESTION), controls[0][1])
+            check.assertEqual(len(collector.posts), 1, f"one upload expected:\n{run.dump()}")
+            path, headers, body = collector.posts[0]
+            check.assertEqual(path, "/crash-reports")
+            fields = multipart_fields(headers, body)
+            check.assertEqual(sorted(fields), ["guid", "platform", "process_type", "prod", "upload_file_minidump", "ver"])
+            texts = {name: value.decode("utf-8") for name, (_, value) in fields.items() if name != "upload_file_minidump"}
+            check.assertEqual((texts["prod"], texts["ver"], texts["platform"], texts["process_type"]),
+                              ("Ourdin", options.version, "windows", "browser"))
+            check.assertRegex(texts["guid"], r"^[0-9a-f]{32}$")
+            file_name, dump = fields["upload_file_minidump"]
+            check.assertEqual(file_name, texts["guid"] + ".dmp")
+            check.assertEqual(dump[:4], b"MDMP", "the upload is not the minidump")
+            for text in texts.values():
+                check.assertNotIn(home.lower(), text.lower())
+            for encoded in (home.encode("utf-8"), home.encode("utf-16-le")):
+                check.assertNotIn(encoded.lower(), dump.lower(), "the profile's path went out in the dump")
+            check.assertEqual(kept(), [], "the report sent is still there")
+
+            # Another crash, a day later: "Ne pas envoyer" with the box ticked,
+            # from the keyboard, deletes it and is remembered.
+            state.unlink()
+            crash()
+            scenario = ("sleep 1500\nquestion-details\nwait-file {scratch}\\keys0\nsleep 500\nquestions\n"
+                        "sleep 500\nclose\n")
+
+            def interact(session):
+                session.wait_for_step("keys0")
+                details = [e for e in session.events() if e["event"] == "question-details"]
+                check.assertTrue(details and details[-1]["list"], f"no question: {session.events()}")
+                press_keys(details[-1]["list"][0]["outer"], ["alt+r", "alt+n"])
+                time.sleep(0.5)
+                session.go("keys0")
+
+            run = run_program(options, prefix, scenario, environment=environment, interact=interact)
+            check.assertEqual(run.one("questions")["list"], [], f"the question stayed:\n{run.dump()}")
+            check.assertEqual(kept(), [], "the report refused is still there")
+            check.assertIn("choice never", state.read_text(encoding="utf-8"), "the refusal was not remembered")
+            check.assertEqual(len(collector.posts), 1, "a refused report was sent")
+
+            # The administrator's 0: a report is kept, never sendable; nothing is asked or sent.
+            state.unlink()
+            prefix.import_registry([f"[{policy_key}]", '"CrashReports"=dword:00000000'])
+            check.assertIn("\nsendable 0\n", crash())
+            run = run_program(options, prefix, "sleep 1500\nquestions\nclose\n", environment=environment)
+            check.assertEqual(run.one("questions")["list"], [], f"asked despite the policy:\n{run.dump()}")
+            check.assertEqual(len(collector.posts), 1, "sent despite the policy")
+            check.assertEqual(len(kept()), 2, "the report is kept for its time")
+            ended_cleanly(run)
+    finally:
+        prefix.import_registry([f"[-{policy_key}]"])
+        shutil.rmtree(reports, ignore_errors=True)
+        collector.close()
+
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 

@@ -1,7 +1,9 @@
 #pragma once
-// Writing a crash report when the program dies (Linux backend): a
-// fatal-signal and std::terminate handler that writes the report with
-// async-signal-safe calls only, and the web process's end.
+// Writing a crash report when the program dies, and the web process's end.
+// Linux: a fatal-signal and std::terminate handler writes the report with
+// async-signal-safe calls only. Windows: a copy of the program started as a
+// watcher writes a minidump ("<name>.dmp", beside "<name>.report") when the
+// program's unhandled-exception, terminate or abort handler signals it.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +20,11 @@ struct CrashCapture {
   // Replaced by "~" in the module names the reports hold.
   std::string home;
 };
+
+// Windows, first thing in the program: in the copy started as the watcher,
+// waits for the program to crash or end, then ends the process; returns
+// otherwise. Nothing elsewhere.
+void run_crash_watcher_if_asked();
 
 // Installs the handlers once; call it after the web engine has started, so
 // that its own handlers are chained with rather than replaced. The handlers
