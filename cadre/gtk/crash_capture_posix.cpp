@@ -429,7 +429,8 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
   return {};
 }
 
-void record_web_process_end(std::string_view reason, std::string_view page_address) {
+void record_web_process_end(std::string_view reason, std::string_view page_address,
+                            const std::filesystem::path&) {
   if (!installed.load()) return;
   crash::Report report;
   report.kind = "web-process";

@@ -9,6 +9,7 @@
 #include <dbghelp.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -169,7 +170,9 @@ void write_text(const fs::path& target, const std::string& text) {
 }
 
 HANDLE handle_argument(const wchar_t* text) {
-  return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(text, nullptr, 10)));
+  std::uintptr_t value = 0;
+  for (; *text >= L'0' && *text <= L'9'; ++text) value = value * 10 + static_cast<std::uintptr_t>(*text - L'0');
+  return reinterpret_cast<HANDLE>(value);
 }
 
 std::wstring handle_text(HANDLE handle) { return std::to_wstring(reinterpret_cast<std::uintptr_t>(handle)); }
@@ -258,7 +261,8 @@ void refresh_crash_modules() {
   // The dump lists the modules loaded when the program crashed.
 }
 
-void record_web_process_end(std::string_view reason, std::string_view page_address) {
+void record_web_process_end(std::string_view reason, std::string_view page_address,
+                            const fs::path& engine_dumps) {
   if (!installed) return;
   crash::Report report;
   report.kind = "web-process";
@@ -268,6 +272,30 @@ void record_web_process_end(std::string_view reason, std::string_view page_addre
   report.time = static_cast<std::int64_t>(std::time(nullptr));
   report.sendable = reports_sendable;
   const std::wstring name = std::to_wstring(report.time) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-web";
+  // The engine writes its dump before it tells of the failure; its folder
+  // may hold older ones too (the runtime's reference page says so), so only
+  // the newest of the last minutes is taken. It stays where it is: the
+  // folder is the engine's.
+  if (!engine_dumps.empty()) {
+    std::error_code error;
+    fs::path newest;
+    fs::file_time_type newest_time{};
+    const auto recent = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    // The folder, and one level of folders in it.
+    auto look = [&](const fs::path& folder, auto& again, bool deeper) -> void {
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (deeper && entry.is_directory(error)) again(entry.path(), again, false);
+        if (entry.path().extension() != ".dmp" || !entry.is_regular_file(error)) continue;
+        const fs::file_time_type written_at = entry.last_write_time(error);
+        if (!error && written_at > recent && (newest.empty() || written_at > newest_time)) {
+          newest = entry.path();
+          newest_time = written_at;
+        }
+      }
+    };
+    look(engine_dumps, look, true);
+    if (!newest.empty()) fs::copy_file(newest, report_folder / (name + L".dmp"), fs::copy_options::skip_existing, error);
+  }
   write_text(report_folder / (name + L".report"), crash::serialise(report));
 }
 

@@ -5,9 +5,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
+#include <thread>
 
 #include "app_impl.hpp"
 #include "question_window.hpp"
@@ -33,14 +34,19 @@ std::unique_ptr<win32::QuestionWindow>& open_question() {
   return *question;
 }
 
-void wait_for(std::shared_ptr<std::future<Result<void>>> sending, std::function<void(Result<void>)> done) {
-  if (sending->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+// The upload's outcome, handed from its thread to the window's.
+struct Sending {
+  std::atomic<bool> done{false};
+  Result<void> outcome;
+};
+
+void wait_for(std::shared_ptr<Sending> sending, std::function<void(Result<void>)> done) {
+  if (!sending->done.load(std::memory_order_acquire)) {
     win32::run_after(std::chrono::milliseconds(250),
                      [sending, done = std::move(done)]() mutable { wait_for(sending, std::move(done)); });
     return;
   }
-  Result<void> outcome = sending->get();
-  if (done) done(std::move(outcome));
+  if (done) done(std::move(sending->outcome));
 }
 
 }  // namespace
@@ -61,13 +67,13 @@ void ask_crash_consent(App&, const CrashQuestion& question, std::function<void(b
 
 void post_crash_report(const std::string& url, const std::string& content_type, std::string body,
                        bool allow_loopback_http, std::function<void(Result<void>)> done) {
-  auto sending = std::make_shared<std::future<Result<void>>>(
-      std::async(std::launch::async, [url, content_type, body = std::move(body), allow_loopback_http] {
-        win32::HttpLimits limits{1 << 20, std::chrono::seconds(60), allow_loopback_http};
-        Result<void> sent = win32::http_post(url, content_type, body, limits);
-        if (!sent) return Result<void>(Error{"crash report: " + sent.error().message});
-        return sent;
-      }));
+  auto sending = std::make_shared<Sending>();
+  std::thread([sending, url, content_type, body = std::move(body), allow_loopback_http] {
+    win32::HttpLimits limits{1 << 20, std::chrono::seconds(60), allow_loopback_http};
+    Result<void> sent = win32::http_post(url, content_type, body, limits);
+    if (!sent) sending->outcome = Error{"crash report: " + sent.error().message};
+    sending->done.store(true, std::memory_order_release);
+  }).detach();
   wait_for(std::move(sending), std::move(done));
 }
 

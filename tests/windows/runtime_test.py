@@ -211,11 +211,23 @@ def close_boxes(title):
 
 
 def run_program(options, prefix, scenario, expect_opened=0, environment=None, interact=None,
-                dismiss=None):
+                dismiss=None, keep_crash_reports=False):
     """Runs the program on `scenario`; `interact`, when given, is called with
     a Session while the program runs; windows titled `dismiss` are closed
     with Escape as they come ({scratch} in the scenario stands for a
-    folder of the run's own, for `wait-file` steps that Session.go ends)."""
+    folder of the run's own, for `wait-file` steps that Session.go ends).
+    The crash reports a run leaves (a failure the scenario plays is one) are
+    removed, so that no later start asks about them, unless kept."""
+    if not keep_crash_reports:
+        shutil.rmtree(prefix.local_app_data / options.identifier / "crash-reports", ignore_errors=True)
+    try:
+        return run_program_once(options, prefix, scenario, expect_opened, environment, interact, dismiss)
+    finally:
+        if not keep_crash_reports:
+            shutil.rmtree(prefix.local_app_data / options.identifier / "crash-reports", ignore_errors=True)
+
+
+def run_program_once(options, prefix, scenario, expect_opened, environment, interact, dismiss):
     with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
         scratch = Path(scratch)
         scenario = scenario.replace("{scratch}", prefix.windows_path(scratch))
@@ -1382,7 +1394,8 @@ def case_crash_reports(options, prefix):
     collector in the crash format, without the profile's path; "Ne pas
     envoyer" with the box ticked (from the keyboard) deletes it and is
     remembered; with the administrator's policy at 0 nothing is asked or
-    sent."""
+    sent. A crash of the render process is recorded with the page's origin
+    and a copy of the engine's own dump."""
     reports = prefix.local_app_data / options.identifier / "crash-reports"
     state = reports / "state"
     policy_key = "HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin"
@@ -1394,7 +1407,8 @@ def case_crash_reports(options, prefix):
 
     def crash():
         before = kept()
-        run = run_program(options, prefix, "sleep 5000\nclose\n", environment=dict(environment, OURDIN_TEST_CRASH="segv"))
+        run = run_program(options, prefix, "sleep 5000\nclose\n", environment=dict(environment, OURDIN_TEST_CRASH="segv"),
+                          keep_crash_reports=True)
         check.assertNotIn(run.status, (0, None), f"the hidden crash did not end the program:\n{run.dump()}")
         new = [name for name in kept() if name not in before]
         check.assertEqual(len(new), 2, f"one report and its dump expected, found {new}:\n{run.dump()}")
@@ -1414,8 +1428,11 @@ def case_crash_reports(options, prefix):
             check.assertIn("\nsendable 1\n", crash())
 
             # The next start asks; "Envoyer" sends.
-            run = run_program(options, prefix, "sleep 1500\nquestion-details\nanswer Envoyer\nsleep 4000\nclose\n",
-                              environment=environment)
+            # The render process then crashes: recorded with the page's origin and
+            # a copy of the engine's own dump, found where the environment says.
+            run = run_program(options, prefix, "sleep 1500\nquestion-details\nanswer Envoyer\nsleep 4000\n"
+                              "process-failed render-exited\nsleep 500\nclose\n",
+                              environment=environment, keep_crash_reports=True)
             details = run.one("question-details")["list"]
             check.assertEqual(len(details), 1, f"one question expected:\n{run.dump()}")
             controls = [(c["class"].lower(), c["text"]) for c in details[0]["controls"]]
@@ -1439,12 +1456,23 @@ def case_crash_reports(options, prefix):
                 check.assertNotIn(home.lower(), text.lower())
             for encoded in (home.encode("utf-8"), home.encode("utf-16-le")):
                 check.assertNotIn(encoded.lower(), dump.lower(), "the profile's path went out in the dump")
-            check.assertEqual(kept(), [], "the report sent is still there")
+            web = [name for name in kept() if name.endswith("-web.report")]
+            check.assertEqual(len(web), 1, f"the render process's crash is not recorded: {kept()}\n{run.dump()}")
+            check.assertEqual(kept(), sorted(web + [web[0][:-len(".report")] + ".dmp"]),
+                              "the report sent is still there, or the engine's dump was not taken")
+            engine_dump = Path(prefix.root / "drive_c" / run.one("failure-report")["path"][3:].replace("\\", "/"))
+            check.assertEqual((reports / kept()[0]).read_bytes(), engine_dump.read_bytes())
+            check.assertTrue(engine_dump.exists(), "the engine's own dump was taken away")
+            web_text = (reports / web[0]).read_text(encoding="utf-8")
+            check.assertIn("\nkind web-process\n", web_text)
+            check.assertIn("\nreason crashed\n", web_text)
+            check.assertRegex(web_text, r"\norigin [a-z]+://[^/\s]+\n", "the page's origin, and only that, is kept")
 
             # Another crash, a day later: "Ne pas envoyer" with the box ticked,
             # from the keyboard, deletes it and is remembered.
             state.unlink()
             crash()
+            check.assertEqual(len(kept()), 4)
             scenario = ("sleep 1500\nquestion-details\nwait-file {scratch}\\keys0\nsleep 500\nquestions\n"
                         "sleep 500\nclose\n")
 
@@ -1456,9 +1484,10 @@ def case_crash_reports(options, prefix):
                 time.sleep(0.5)
                 session.go("keys0")
 
-            run = run_program(options, prefix, scenario, environment=environment, interact=interact)
+            run = run_program(options, prefix, scenario, environment=environment, interact=interact,
+                              keep_crash_reports=True)
             check.assertEqual(run.one("questions")["list"], [], f"the question stayed:\n{run.dump()}")
-            check.assertEqual(kept(), [], "the report refused is still there")
+            check.assertEqual(kept(), [], "the reports refused are still there")
             check.assertIn("choice never", state.read_text(encoding="utf-8"), "the refusal was not remembered")
             check.assertEqual(len(collector.posts), 1, "a refused report was sent")
 
@@ -1466,7 +1495,8 @@ def case_crash_reports(options, prefix):
             state.unlink()
             prefix.import_registry([f"[{policy_key}]", '"CrashReports"=dword:00000000'])
             check.assertIn("\nsendable 0\n", crash())
-            run = run_program(options, prefix, "sleep 1500\nquestions\nclose\n", environment=environment)
+            run = run_program(options, prefix, "sleep 1500\nquestions\nclose\n", environment=environment,
+                              keep_crash_reports=True)
             check.assertEqual(run.one("questions")["list"], [], f"asked despite the policy:\n{run.dump()}")
             check.assertEqual(len(collector.posts), 1, "sent despite the policy")
             check.assertEqual(len(kept()), 2, "the report is kept for its time")

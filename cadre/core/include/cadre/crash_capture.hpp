@@ -34,7 +34,10 @@ Result<void> install_crash_capture(const CrashCapture& capture);
 void refresh_crash_modules();
 // Records that the web engine's process ended: "crashed" or "memory-limit",
 // with the address of the page it showed (only its origin is kept).
-// Nothing when capture is not installed.
-void record_web_process_end(std::string_view reason, std::string_view page_address);
+// `engine_dumps` (Windows) is the folder the engine writes its own minidumps
+// to: a copy of the one it has just written goes with the report. Nothing
+// when capture is not installed.
+void record_web_process_end(std::string_view reason, std::string_view page_address,
+                            const std::filesystem::path& engine_dumps = {});
 
 }  // namespace cadre
