@@ -453,5 +453,7 @@ void record_web_process_end(std::string_view reason, std::string_view page_addre
 
 // The handler writes the report in the process itself.
 void run_crash_watcher_if_asked() {}
+// The engine sends no reports of its own.
+void keep_engine_crash_reports(bool) {}
 
 }  // namespace cadre

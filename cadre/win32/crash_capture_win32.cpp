@@ -20,6 +20,7 @@
 #include <string>
 
 #include "cadre/crash_report.hpp"
+#include "environment_options.hpp"
 #include "handles.hpp"
 #include "running_program.hpp"
 
@@ -49,6 +50,7 @@ bool installed = false;
 std::string version_text;
 bool reports_sendable = false;
 fs::path report_folder;
+bool engine_reports_ours = false;
 
 // Runs on the failing thread: hands the exception to the watcher, waits for
 // the dump, and ends the process (no system crash dialog after it).
@@ -178,6 +180,12 @@ HANDLE handle_argument(const wchar_t* text) {
 std::wstring handle_text(HANDLE handle) { return std::to_wstring(reinterpret_cast<std::uintptr_t>(handle)); }
 
 }  // namespace
+
+void keep_engine_crash_reports(bool ours) { engine_reports_ours = ours; }
+
+namespace win32 {
+bool engine_crash_reports_ours() { return engine_reports_ours; }
+}  // namespace win32
 
 void run_crash_watcher_if_asked() {
   int count = 0;

@@ -233,17 +233,40 @@ cadre::CrashQuestion crash_question() {
   };
 }
 
-void start_crash_reports(cadre::App& app) {
+namespace {
+
+std::optional<fs::path> reports_folder() {
   std::optional<fs::path> data = cadre::app_local_data_dir(build::identifier);
-  if (!data) return;
+  if (!data) return std::nullopt;
+  return *data / "crash-reports";
+}
+
+// Packagers turn sending off with an empty address; on Windows the
+// administrator may too, or send without asking.
+crash::Settings settings_for(const crash::State& state) {
+  return {crash::policy_from_value(cadre::crash_policy_value(std::string(policy_name))), !crash_url().empty(),
+          state.remembered};
+}
+
+}  // namespace
+
+void choose_engine_crash_reports() {
+  std::optional<fs::path> folder = reports_folder();
+  if (!folder) return;
+  const crash::Settings settings = settings_for(crash::parse_state(read_file(*folder / "state")));
+  // Chosen, not merely not refused: until then the engine does as it does.
+  cadre::keep_engine_crash_reports(crash::may_send(settings) &&
+                                   (settings.policy == crash::Policy::on || settings.remembered == crash::Choice::always));
+}
+
+void start_crash_reports(cadre::App& app) {
+  std::optional<fs::path> folder = reports_folder();
+  if (!folder) return;
   auto reports = std::make_shared<Reports>();
-  reports->folder = *data / "crash-reports";
+  reports->folder = *folder;
   reports->home = home_folder();
   reports->state = crash::parse_state(read_file(reports->state_path()));
-  // Packagers turn sending off with an empty address; on Windows the
-  // administrator may too, or send without asking.
-  reports->settings = {crash::policy_from_value(cadre::crash_policy_value(std::string(policy_name))),
-                       !crash_url().empty(), reports->state.remembered};
+  reports->settings = settings_for(reports->state);
 
   std::error_code error;
   fs::create_directories(reports->folder, error);

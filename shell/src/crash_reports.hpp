@@ -9,6 +9,10 @@ namespace ourdin {
 // The question's French texts.
 cadre::CrashQuestion crash_question();
 
+// Call before the first window: whether the web engine's own dumps are
+// kept for these reports.
+void choose_engine_crash_reports();
+
 // Call once the first window (and with it the web engine) is up.
 void start_crash_reports(cadre::App& app);
 

@@ -25,6 +25,7 @@ namespace {
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 
 cadre::Result<void> setup_hook(cadre::App& app) {
+  choose_engine_crash_reports();
   // Looked up once; without it, names are claimed in the folder the web
   // view proposes.
   download_handler downloads(cadre::downloads_dir());

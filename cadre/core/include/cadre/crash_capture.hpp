@@ -26,6 +26,12 @@ struct CrashCapture {
 // otherwise. Nothing elsewhere.
 void run_crash_watcher_if_asked();
 
+// Windows: whether the engine's own crash dumps are kept for the program
+// (the runtime then sends none to its maker): only once the user or the
+// administrator has chosen to send the program's reports. Call before the
+// first window. Nothing elsewhere.
+void keep_engine_crash_reports(bool ours);
+
 // Installs the handlers once; call it after the web engine has started, so
 // that its own handlers are chained with rather than replaced. The handlers
 // stay for the life of the process.
