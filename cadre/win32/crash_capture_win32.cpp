@@ -45,6 +45,7 @@ struct Shared {
 Shared* shared = nullptr;
 HANDLE crashed = nullptr;
 HANDLE written = nullptr;
+HANDLE watcher = nullptr;
 LONG signalled = 0;
 bool installed = false;
 std::string version_text;
@@ -60,7 +61,9 @@ bool engine_reports_ours = false;
     shared->exception_code = code;
     shared->exception_pointers = reinterpret_cast<std::uintptr_t>(pointers);
     ::SetEvent(crashed);
-    ::WaitForSingleObject(written, 60000);
+    // Until the dump is written, or the watcher is gone.
+    HANDLE either[] = {written, watcher};
+    ::WaitForMultipleObjects(2, either, FALSE, 60000);
   } else {
     // Another thread is already being reported.
     ::Sleep(60000);
@@ -146,6 +149,8 @@ void write_text(const fs::path& target, const std::string& text) {
 [[noreturn]] void watch(HANDLE mapping, HANDLE crash_event, HANDLE done_event, HANDLE process) {
   auto* at = static_cast<Shared*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(Shared)));
   if (!at) std::exit(0);
+  // Nothing of the program's start-up is needed while it waits.
+  ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
   HANDLE both[] = {crash_event, process};
   if (::WaitForMultipleObjects(2, both, FALSE, INFINITE) != WAIT_OBJECT_0) std::exit(0);  // the program ended
 
@@ -247,7 +252,7 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
     return Error{"crash reports: the watcher did not start (error " + std::to_string(::GetLastError()) + ")"};
   }
   ::CloseHandle(started.hThread);
-  ::CloseHandle(started.hProcess);
+  watcher = started.hProcess;
   // The watcher has its copies; ours stay for the life of the process, and
   // go to no other program it starts.
   ::SetHandleInformation(crash_event.get(), HANDLE_FLAG_INHERIT, 0);
