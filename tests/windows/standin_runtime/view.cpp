@@ -603,8 +603,9 @@ std::wstring& failure_report_folder() {
 }
 
 // A process that crashed leaves its minidump before ProcessFailed is raised
-// (ICoreWebView2Environment11 reference page, FailureReportFolderPath): a
-// small one here, with the file format's signature and a mark of its own.
+// (the ICoreWebView2Environment11 reference page, FailureReportFolderPath:
+// https://learn.microsoft.com/en-us/microsoft-edge/webview2/reference/win32/icorewebview2environment11):
+// a small one here, with the file format's signature and a mark of its own.
 void write_failure_report() {
   static int written = 0;
   const std::wstring& folder = failure_report_folder();
