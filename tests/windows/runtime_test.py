@@ -1387,6 +1387,22 @@ def multipart_fields(headers, body):
 CRASH_QUESTION = "Ourdin s'est arrêté de façon inattendue lors de sa dernière utilisation."
 
 
+def minidump_streams(dump):
+    """{stream type: bytes} of a minidump (its header, then a directory of
+    type, size and offset for each stream)."""
+    import struct
+    signature, _, count, directory = struct.unpack_from("<4sIII", dump, 0)
+    check.assertEqual(signature, b"MDMP")
+    streams = {}
+    for i in range(count):
+        kind, size, offset = struct.unpack_from("<III", dump, directory + 12 * i)
+        streams[kind] = dump[offset:offset + size]
+    return streams
+
+
+THREAD_LIST_STREAM, MODULE_LIST_STREAM, EXCEPTION_STREAM = 3, 4, 6
+
+
 def case_crash_reports(options, prefix):
     """A test build's hidden crash (a write through a null pointer) leaves one
     minidump, written by the watcher process, and its report; the next start
@@ -1416,7 +1432,12 @@ def case_crash_reports(options, prefix):
         check.assertEqual(len(new), 2, f"one report and its dump expected, found {new}:\n{run.dump()}")
         report, dump = sorted(new, key=lambda n: n.endswith(".dmp"))
         check.assertEqual(Path(report).stem, Path(dump).stem)
-        check.assertEqual((reports / dump).read_bytes()[:4], b"MDMP", "the dump is not a minidump")
+        # The watcher read the failing thread's exception from the program.
+        streams = minidump_streams((reports / dump).read_bytes())
+        check.assertIn(EXCEPTION_STREAM, streams, "the dump has no exception")
+        check.assertEqual(int.from_bytes(streams[EXCEPTION_STREAM][8:12], "little"), 0xC0000005)
+        for kind in (THREAD_LIST_STREAM, MODULE_LIST_STREAM):
+            check.assertIn(kind, streams, "the dump lacks its threads or modules")
         text = (reports / report).read_text(encoding="utf-8")
         check.assertIn("\nkind exception\n", text)
         check.assertIn("\nreason exception c0000005\n", text, "not the access violation")
