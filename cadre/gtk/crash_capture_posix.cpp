@@ -429,7 +429,8 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
   return {};
 }
 
-void record_web_process_end(std::string_view reason, std::string_view page_address) {
+void record_web_process_end(std::string_view reason, std::string_view page_address,
+                            const std::filesystem::path&) {
   if (!installed.load()) return;
   crash::Report report;
   report.kind = "web-process";
@@ -449,5 +450,10 @@ void record_web_process_end(std::string_view reason, std::string_view page_addre
   std::error_code ignored;
   std::filesystem::rename(partial, target, ignored);
 }
+
+// The handler writes the report in the process itself.
+void run_crash_watcher_if_asked() {}
+// The engine sends no reports of its own.
+void keep_engine_crash_reports(bool) {}
 
 }  // namespace cadre

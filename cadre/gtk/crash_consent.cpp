@@ -45,4 +45,8 @@ void ask_crash_consent(App& app, const CrashQuestion& question, std::function<vo
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
+// No administrators' policy store on Linux: packagers turn sending off with
+// an empty address.
+std::optional<unsigned long> crash_policy_value(const std::string&) { return std::nullopt; }
+
 }  // namespace cadre

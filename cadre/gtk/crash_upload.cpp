@@ -15,7 +15,7 @@ struct Post {
 };
 }  // namespace
 
-void post_crash_report(const std::string& url, const std::string& content_type, std::string body,
+void post_crash_report(const std::string& url, const std::string& content_type, std::string body, bool,
                        std::function<void(Result<void>)> done) {
   SoupMessage* message = soup_message_new("POST", url.c_str());
   if (!message) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int message_id = 100;
 constexpr int keep_id = IDCANCEL;
 constexpr int proceed_id = 101;
+constexpr int box_id = 102;
 constexpr DWORD dialog_style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 // The questions up on this (the only UI) thread, for the message loops.
@@ -70,7 +71,8 @@ void move_to(HWND control, const PixelRect& rect) {
 
 }  // namespace
 
-QuestionWindow::QuestionWindow(HWND owner, bool blocking, std::function<void(bool)> answered, std::wstring message)
+QuestionWindow::QuestionWindow(HWND owner, bool blocking, std::function<void(bool, bool)> answered,
+                               std::wstring message)
     : owner_(owner), blocking_(blocking), answered_(std::move(answered)), message_(std::move(message)) {}
 
 QuestionWindow::~QuestionWindow() {
@@ -100,19 +102,31 @@ void QuestionWindow::release_owner() {
 
 std::unique_ptr<QuestionWindow> QuestionWindow::show(HWND owner, const Question& question, bool blocking,
                                                      std::function<void(bool proceed)> answered) {
+  return show_with_box(owner, question, {}, blocking,
+                       [answered = std::move(answered)](bool proceed, bool) { answered(proceed); });
+}
+
+std::unique_ptr<QuestionWindow> QuestionWindow::show_with_box(HWND owner, const Question& question,
+                                                              const std::string& box_text, bool blocking,
+                                                              std::function<void(bool, bool)> answered) {
   const AnswerLabels labels = answer_labels(question.keep, question.proceed);
   std::optional<std::wstring> message = to_wide(question.message);
   std::optional<std::wstring> keep = to_wide(labels.keep);
   std::optional<std::wstring> proceed = to_wide(labels.proceed);
-  if (!message || !keep || !proceed) return nullptr;
+  std::optional<std::wstring> box = box_text.empty() ? std::wstring() : to_wide(box_label(box_text, labels));
+  if (!message || !keep || !proceed || !box) return nullptr;
 
   auto made = std::unique_ptr<QuestionWindow>(new QuestionWindow(owner, blocking, std::move(answered), *message));
   // No font of the dialog's own: each control gets the message font at the
-  // dialog's DPI, and lay_out places them. Keep first, first in tab order.
+  // dialog's DPI, and lay_out places them. Keep first, first in tab order,
+  // then the check box if there is one.
   DialogTemplate layout_template(dialog_style, text_of(owner), {}, std::nullopt);
   layout_template.add(DialogTemplate::Control::label, *message, message_id, SS_LEFT | SS_NOPREFIX, {});
   layout_template.add(DialogTemplate::Control::button, *keep, keep_id, WS_TABSTOP | BS_DEFPUSHBUTTON, {});
   layout_template.add(DialogTemplate::Control::button, *proceed, proceed_id, WS_TABSTOP | BS_PUSHBUTTON, {});
+  if (!box->empty()) {
+    layout_template.add(DialogTemplate::Control::button, *box, box_id, WS_TABSTOP | BS_AUTOCHECKBOX, {});
+  }
   HWND window = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), layout_template.get(), owner, procedure,
                                              reinterpret_cast<LPARAM>(made.get()));
   if (!window) return nullptr;
@@ -142,6 +156,7 @@ void QuestionWindow::lay_out(unsigned dpi, const RECT* suggested) {
   HWND message = ::GetDlgItem(window, message_id);
   HWND keep = ::GetDlgItem(window, keep_id);
   HWND proceed = ::GetDlgItem(window, proceed_id);
+  HWND box = ::GetDlgItem(window, box_id);
 
   QuestionMeasures measures;
   measures.dpi = dpi;
@@ -150,13 +165,20 @@ void QuestionWindow::lay_out(unsigned dpi, const RECT* suggested) {
     measures.message = measured(dc, message_, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS, question_wrap_width(dpi));
     measures.keep = measured(dc, text_of(keep), DT_SINGLELINE, 0);
     measures.proceed = measured(dc, text_of(proceed), DT_SINGLELINE, 0);
+    if (box) {
+      // The label, and the square with its gap before it.
+      const PixelSize label = measured(dc, text_of(box), DT_SINGLELINE, 0);
+      const int square = ::MulDiv(13 + 6, static_cast<int>(dpi), 96);
+      measures.check = {label.width + square, std::max(label.height, ::MulDiv(13, static_cast<int>(dpi), 96))};
+    }
     ::SelectObject(dc, previous);
     ::ReleaseDC(window, dc);
   }
   const QuestionLayout layout = lay_out_question(measures);
-  for (HWND control : {message, keep, proceed}) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(used), FALSE);
+  for (HWND control : {message, keep, proceed, box}) {
+    if (control) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(used), FALSE);
   }
+  if (box) move_to(box, layout.check);
   move_to(message, layout.message);
   move_to(keep, layout.keep);
   move_to(proceed, layout.proceed);
@@ -182,9 +204,11 @@ void QuestionWindow::answer(bool proceed) {
   // Only once, and after the click's own message has been handled.
   auto answered = std::move(answered_);
   answered_ = nullptr;
+  const bool ticked = ::IsDlgButtonChecked(window_.get(), box_id) == BST_CHECKED;
   release_owner();
   ::ShowWindow(window_.get(), SW_HIDE);
-  later_.start(std::chrono::milliseconds(0), [answered = std::move(answered), proceed] { answered(proceed); });
+  later_.start(std::chrono::milliseconds(0),
+               [answered = std::move(answered), proceed, ticked] { answered(proceed, ticked); });
 }
 
 INT_PTR CALLBACK QuestionWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -28,6 +28,11 @@ class QuestionWindow {
   // and may destroy this object. Nothing when the window cannot be made.
   static std::unique_ptr<QuestionWindow> show(HWND owner, const Question& question, bool blocking,
                                               std::function<void(bool proceed)> answered);
+  // The same with a check box under the text (unticked at first);
+  // `answered` also gets whether it was ticked.
+  static std::unique_ptr<QuestionWindow> show_with_box(HWND owner, const Question& question, const std::string& box,
+                                                       bool blocking,
+                                                       std::function<void(bool proceed, bool ticked)> answered);
   ~QuestionWindow();
   QuestionWindow(const QuestionWindow&) = delete;
   QuestionWindow& operator=(const QuestionWindow&) = delete;
@@ -38,7 +43,7 @@ class QuestionWindow {
   static bool dialog_message(MSG& message);
 
  private:
-  QuestionWindow(HWND owner, bool blocking, std::function<void(bool)> answered, std::wstring message);
+  QuestionWindow(HWND owner, bool blocking, std::function<void(bool, bool)> answered, std::wstring message);
   static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void answer(bool proceed);
   void release_owner();
@@ -49,7 +54,7 @@ class QuestionWindow {
   HWND owner_;
   bool blocking_;
   bool owner_disabled_ = false;
-  std::function<void(bool)> answered_;
+  std::function<void(bool, bool)> answered_;
   std::wstring message_;
   UniqueFont font_;
   UniqueWindow window_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "environment_options.hpp"
 #include "handles.hpp"
 #include "running_program.hpp"
 #include "webview2_start.hpp"
@@ -135,13 +136,14 @@ void start_creation(const Webview2Runtime& runtime, const std::wstring& data_fol
                     const ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>& handler) {
   HMODULE library = load_library(runtime.library);
   HRESULT hr = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  const ComPtr<ICoreWebView2EnvironmentOptions> options = environment_options();
   if (runtime.kind == Webview2RuntimeKind::loader) {
     if (auto create = export_of<LoaderCreateEnvironmentFunction>(library, kLoaderCreateEnvironmentExport)) {
-      hr = create(nullptr, data_folder.c_str(), nullptr, handler.get());
+      hr = create(nullptr, data_folder.c_str(), options.get(), handler.get());
     }
   } else {
     if (auto create = export_of<RuntimeCreateEnvironmentFunction>(library, kRuntimeCreateEnvironmentExport)) {
-      hr = create(true, runtime.runtime_type(), data_folder.c_str(), nullptr, handler.get());
+      hr = create(true, runtime.runtime_type(), data_folder.c_str(), options.get(), handler.get());
     }
   }
   if (FAILED(hr)) handler->Invoke(hr, nullptr);

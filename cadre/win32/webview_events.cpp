@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cadre/bridge/scripts.hpp"
+#include "cadre/crash_capture.hpp"
 #include "cadre/serve.hpp"
 #include "cadre/site_origin.hpp"
 #include "prompt_dialog.hpp"
@@ -393,9 +394,28 @@ Result<void> attach_bridge(const std::shared_ptr<State>& shared, const std::stri
   return {};
 }
 
+// A process of the engine that crashed (not one that ended otherwise, nor a
+// busy page) goes into the crash reports, with the engine's own dump.
+void record_engine_crash(State& state, ICoreWebView2ProcessFailedEventArgs* args,
+                         COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) return;
+  auto args2 = ComPtr<ICoreWebView2ProcessFailedEventArgs>::share(args).as<ICoreWebView2ProcessFailedEventArgs2>();
+  COREWEBVIEW2_PROCESS_FAILED_REASON reason = COREWEBVIEW2_PROCESS_FAILED_REASON_UNEXPECTED;
+  if (!args2 || FAILED(args2->get_Reason(&reason)) || reason != COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED) return;
+  std::filesystem::path dumps;
+  if (auto environment11 = state.environment.as<ICoreWebView2Environment11>()) {
+    std::optional<std::string> folder =
+        runtime_string([&](PWSTR* out) { return environment11->get_FailureReportFolderPath(out); });
+    if (std::optional<std::wstring> wide_folder = folder ? to_wide(*folder) : std::nullopt) dumps = *wide_folder;
+  }
+  const bool view_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  record_web_process_end("crashed", view_gone ? std::string() : view_address(state), dumps);
+}
+
 void process_failed(State& state, ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
   if (FAILED(args->get_ProcessFailedKind(&kind))) return;
+  record_engine_crash(state, args, kind);
   switch (kind) {
     case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
       // Every web view of the environment is gone with it: the runtime's

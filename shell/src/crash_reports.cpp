@@ -20,6 +20,7 @@
 #include "cadre/crash_report.hpp"
 #include "cadre/file_text.hpp"
 #include "cadre/paths.hpp"
+#include "cadre/utf.hpp"
 #include "config.hpp"
 
 namespace ourdin {
@@ -27,6 +28,36 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace crash = cadre::crash;
+
+#ifdef _WIN32
+constexpr std::string_view platform = "windows";
+#else
+constexpr std::string_view platform = "linux";
+#endif
+// The administrators' key on Windows, the same as the updates' policy.
+constexpr std::string_view policy_name = "Ourdin";
+
+// The folder the reports must not name: the user's profile.
+std::string home_folder() {
+#ifdef _WIN32
+  const wchar_t* home = _wgetenv(L"USERPROFILE");
+  if (!home) return {};
+  const std::wstring_view wide(home);
+  std::optional<std::string> text = cadre::utf16_to_utf8(std::u16string(wide.begin(), wide.end()));
+  return text ? *text : std::string();
+#else
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+#endif
+}
+
+// Test builds may be pointed at another port of this computer.
+std::string crash_url() {
+  if constexpr (build::test_hooks) {
+    if (const char* url = std::getenv("OURDIN_TEST_CRASH_URL")) return url;
+  }
+  return std::string(build::crash_url);
+}
 
 std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -61,9 +92,11 @@ struct Reports {
 
   fs::path state_path() const { return folder / "state"; }
   void save_state() const { write_file(state_path(), crash::serialise(state)); }
+  // A report goes with the minidump written beside it (Windows).
   void remove(const fs::path& path) const {
     std::error_code ignored;
     fs::remove(path, ignored);
+    if (path.extension() == ".report") fs::remove(fs::path(path).replace_extension(".dmp"), ignored);
   }
 };
 
@@ -72,6 +105,7 @@ struct Reports {
 void sort_out(Reports& reports) {
   std::vector<crash::Stored> stored;
   std::vector<Waiting> readable;
+  std::vector<fs::path> dumps;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(reports.folder, error)) {
     const fs::path& path = entry.path();
@@ -79,6 +113,7 @@ void sort_out(Reports& reports) {
       reports.remove(path);
       continue;
     }
+    if (path.extension() == ".dmp") dumps.push_back(path);
     if (path.extension() != ".report") continue;
     cadre::Result<crash::Report> report = crash::parse(read_file(path));
     if (!report) {
@@ -90,6 +125,10 @@ void sort_out(Reports& reports) {
   }
   const std::vector<std::string> doomed = crash::to_delete(stored, now_seconds());
   for (const std::string& name : doomed) reports.remove(name);
+  // A dump whose report is gone (or was never finished) is of no use.
+  for (const fs::path& dump : dumps) {
+    if (!fs::exists(fs::path(dump).replace_extension(".report"), error)) reports.remove(dump);
+  }
   for (Waiting& waiting : readable) {
     if (std::find(doomed.begin(), doomed.end(), waiting.path.string()) != doomed.end()) continue;
     if (waiting.report.sendable) reports.sendable.push_back(std::move(waiting));
@@ -120,13 +159,22 @@ void send_newest(const std::shared_ptr<Reports>& reports) {
   crash::Upload upload;
   upload.product = std::string(product_name);
   upload.version = std::string(build::version);
-  upload.platform = "linux";
+  upload.platform = std::string(platform);
   upload.process_type = newest.report.kind == "web-process" ? "renderer" : "browser";
   upload.report_id = crash::report_id(bytes);
-  upload.file_name = upload.report_id + ".txt";
-  upload.file = crash::serialise(crash::scrubbed(newest.report, reports->home));
+  // The minidump when there is one (Windows), otherwise the report itself.
+  const fs::path dump = fs::path(newest.path).replace_extension(".dmp");
+  std::error_code error;
+  if (fs::is_regular_file(dump, error)) {
+    upload.file_name = upload.report_id + ".dmp";
+    upload.file = read_file(dump);
+    crash::blank_home(upload.file, reports->home);
+  } else {
+    upload.file_name = upload.report_id + ".txt";
+    upload.file = crash::serialise(crash::scrubbed(newest.report, reports->home));
+  }
   crash::Body body = crash::encode_multipart(upload, "ourdin-" + upload.report_id);
-  cadre::post_crash_report(std::string(build::crash_url), body.content_type, std::move(body.bytes),
+  cadre::post_crash_report(crash_url(), body.content_type, std::move(body.bytes), build::test_hooks,
                            [reports, path = newest.path, now](cadre::Result<void> sent) {
                              if (!sent) {
                                std::fprintf(stderr, "ourdin: %s\n", sent.error().message.c_str());
@@ -180,16 +228,40 @@ cadre::CrashQuestion crash_question() {
   };
 }
 
-void start_crash_reports(cadre::App& app) {
+namespace {
+
+std::optional<fs::path> reports_folder() {
   std::optional<fs::path> data = cadre::app_local_data_dir(build::identifier);
-  if (!data) return;
+  if (!data) return std::nullopt;
+  return *data / "crash-reports";
+}
+
+// Packagers turn sending off with an empty address; on Windows the
+// administrator may too, or send without asking.
+crash::Settings settings_for(const crash::State& state) {
+  return {crash::policy_from_value(cadre::crash_policy_value(std::string(policy_name))), !crash_url().empty(),
+          state.remembered};
+}
+
+}  // namespace
+
+void choose_engine_crash_reports() {
+  std::optional<fs::path> folder = reports_folder();
+  if (!folder) return;
+  const crash::Settings settings = settings_for(crash::parse_state(read_file(*folder / "state")));
+  // Chosen, not merely not refused: until then the engine does as it does.
+  cadre::keep_engine_crash_reports(crash::may_send(settings) &&
+                                   (settings.policy == crash::Policy::on || settings.remembered == crash::Choice::always));
+}
+
+void start_crash_reports(cadre::App& app) {
+  std::optional<fs::path> folder = reports_folder();
+  if (!folder) return;
   auto reports = std::make_shared<Reports>();
-  reports->folder = *data / "crash-reports";
-  if (const char* home = std::getenv("HOME")) reports->home = home;
+  reports->folder = *folder;
+  reports->home = home_folder();
   reports->state = crash::parse_state(read_file(reports->state_path()));
-  // No administrators' policy store on Linux: packagers turn sending off
-  // with an empty address.
-  reports->settings = {crash::Policy::unset, !build::crash_url.empty(), reports->state.remembered};
+  reports->settings = settings_for(reports->state);
 
   std::error_code error;
   fs::create_directories(reports->folder, error);

@@ -9,10 +9,9 @@
 #include "cadre/window.hpp"
 #include "build_config.hpp"
 #include "config.hpp"
+#include "cadre/crash_capture.hpp"
 #include "context.hpp"
-#ifndef _WIN32
 #include "crash_reports.hpp"
-#endif
 #include "download.hpp"
 #include "navigation.hpp"
 #include "questions.hpp"
@@ -26,6 +25,7 @@ namespace {
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 
 cadre::Result<void> setup_hook(cadre::App& app) {
+  choose_engine_crash_reports();
   // Looked up once; without it, names are claimed in the folder the web
   // view proposes.
   download_handler downloads(cadre::downloads_dir());
@@ -49,11 +49,10 @@ cadre::Result<void> setup_hook(cadre::App& app) {
       .build();
 #ifdef _WIN32
   if (built) cadre::start_update_checks(app, std::string(main_window_label), updater_settings());
-#else
-  // After the window's web view: the engine's own signal handlers are in
-  // place by then, and the crash handler chains with them.
-  if (built) start_crash_reports(app);
 #endif
+  // After the window's web view: on Linux the engine's own signal handlers
+  // are in place by then, and the crash handler chains with them.
+  if (built) start_crash_reports(app);
   return built;
 }
 
@@ -68,13 +67,17 @@ cadre::Context build_context_on_its_thread() {
 }  // namespace
 }  // namespace ourdin
 
-// Command-line arguments are ignored (but the update helper's, Windows).
+// Command-line arguments are ignored (but the update helper's and the crash
+// watcher's, Windows).
 #ifdef _WIN32
 int wmain() {  // the wide entry point that -municode links
 #else
 int main() {
 #endif
 #ifdef _WIN32
+  // The crash watcher, a copy of the program that waits on it, is nothing
+  // else.
+  cadre::run_crash_watcher_if_asked();
   // Before any window: a copy of the program running a setup does only
   // that, and a setup downloaded earlier is run now, the program ending so
   // that it can be replaced. Neither ever stops the program from starting.

@@ -90,6 +90,42 @@ TEST(CrashReport, HomeFolderIsReplacedWherePathsHoldIt) {
   EXPECT_NE(text.find("module 0af3 ~/build/ourdin"), std::string::npos) << text;
 }
 
+// UTF-16LE bytes of ASCII text.
+std::string utf16(const std::string& latin1) {
+  std::string out;
+  for (char c : latin1) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+TEST(CrashReport, HomeFolderIsBlankedInPlaceInADump) {
+  const std::string header("MDMP\x93\xa7\0\0", 8);
+  const struct {
+    std::string dump;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      // A module name (UTF-16, any case) and a copy on a stack (8-bit).
+      {header + utf16("C:\\Users\\Ann\\AppData\\x.dll") + "..c:\\users\\ann\\f", "C:\\Users\\Ann",
+       header + utf16("~___________\\AppData\\x.dll") + "..~___________\\f"},
+      {utf16("C:\\Users\\Ann\\"), "C:\\Users\\Ann\\", utf16("~___________\\")},
+      // A name past ASCII, as Windows writes it in UTF-16 and as UTF-8.
+      {utf16("C:\\Users\\Z") + std::string("\xE9\0", 2) + "C:\\Users\\Z\xC3\xA9", "C:\\Users\\Z\xC3\xA9",
+       utf16("~__________") + "~___________"},
+      // A drive's root or nothing: left alone.
+      {utf16("C:\\x"), "C:\\", utf16("C:\\x")},
+      {"abc", "", "abc"},
+  };
+  for (const auto& c : cases) {
+    std::string dump = c.dump;
+    blank_home(dump, c.home);
+    EXPECT_EQ(dump, c.expected) << c.home;
+    EXPECT_EQ(dump.size(), c.dump.size()) << "offsets must not move";
+  }
+}
+
 TEST(CrashReport, PageAddressesAreReducedToTheirOrigin) {
   const struct {
     const char* address;

@@ -38,6 +38,25 @@ TEST(QuestionLayout, EachAnswerGetsItsOwnAccessKey) {
   }
 }
 
+TEST(QuestionLayout, ACheckBoxTakesALetterNeitherAnswerUses) {
+  struct Box {
+    const char* keep;
+    const char* proceed;
+    const char* box;
+    const char* marked;
+  };
+  const Box cases[] = {
+      {"Ne pas envoyer", "Envoyer", "Retenir mon choix", "&Retenir mon choix"},
+      // 'n' and 'e' are the answers' keys, in any case.
+      {"Ne pas envoyer", "Envoyer", "Ne plus demander", "Ne &plus demander"},
+      // Nothing free: no key rather than a shared one.
+      {"Ab", "Ba", "ab", "ab"},
+  };
+  for (const Box& c : cases) {
+    EXPECT_EQ(cadre::box_label(c.box, cadre::answer_labels(c.keep, c.proceed)), c.marked) << c.box;
+  }
+}
+
 bool inside(const PixelRect& inner, PixelSize client) {
   return inner.left >= 0 && inner.top >= 0 && inner.right <= client.width && inner.bottom <= client.height;
 }
@@ -52,11 +71,13 @@ TEST(QuestionLayout, TextAndButtonsGetTheSpaceTheyWereMeasuredToNeed) {
     cadre::QuestionMeasures measured;
   };
   const Case cases[] = {
-      {"two lines at 100 %", {96, {352, 30}, {38, 15}, {44, 15}}},
-      {"three lines at 200 %", {192, {716, 90}, {76, 30}, {88, 30}}},
-      {"a word too long to break, wider than the wrap width", {144, {900, 22}, {57, 22}, {66, 22}}},
-      {"labels longer than the text", {96, {80, 15}, {300, 15}, {320, 15}}},
-      {"a font taller than the buttons' least height", {96, {200, 40}, {40, 40}, {40, 40}}},
+      {"two lines at 100 %", {96, {352, 30}, {38, 15}, {44, 15}, {}}},
+      {"three lines at 200 %", {192, {716, 90}, {76, 30}, {88, 30}, {}}},
+      {"a word too long to break, wider than the wrap width", {144, {900, 22}, {57, 22}, {66, 22}, {}}},
+      {"labels longer than the text", {96, {80, 15}, {300, 15}, {320, 15}, {}}},
+      {"a font taller than the buttons' least height", {96, {200, 40}, {40, 40}, {40, 40}, {}}},
+      {"a check box under the text", {96, {352, 30}, {38, 15}, {44, 15}, {130, 17}}},
+      {"a check box wider than the text, at 150 %", {144, {200, 22}, {57, 22}, {66, 22}, {700, 24}}},
   };
   for (const Case& c : cases) {
     const cadre::QuestionLayout layout = cadre::lay_out_question(c.measured);
@@ -69,6 +90,15 @@ TEST(QuestionLayout, TextAndButtonsGetTheSpaceTheyWereMeasuredToNeed) {
     EXPECT_GT(layout.proceed.height(), c.measured.proceed.height);
     for (const PixelRect& part : {layout.message, layout.keep, layout.proceed}) {
       EXPECT_TRUE(inside(part, layout.client));
+    }
+    if (c.measured.check.width > 0) {
+      EXPECT_TRUE(inside(layout.check, layout.client));
+      EXPECT_GE(layout.check.width(), c.measured.check.width);
+      EXPECT_GT(layout.check.top, layout.message.bottom) << "the box comes under the text";
+      EXPECT_LT(layout.check.bottom, layout.keep.top) << "and above the answers";
+      EXPECT_EQ(layout.check.left, layout.message.left);
+    } else {
+      EXPECT_EQ(layout.check.width(), 0);
     }
     EXPECT_FALSE(overlap(layout.message, layout.keep));
     EXPECT_FALSE(overlap(layout.message, layout.proceed));
@@ -84,8 +114,8 @@ TEST(QuestionLayout, MarginsAndWrapWidthScaleWithTheDpi) {
   EXPECT_EQ(cadre::question_wrap_width(144), 540);
   EXPECT_EQ(cadre::question_wrap_width(192), 720);
   // The same text measured at 100 % and at 200 %: everything doubles.
-  const auto small = cadre::lay_out_question({96, {352, 30}, {38, 15}, {44, 15}});
-  const auto large = cadre::lay_out_question({192, {704, 60}, {76, 30}, {88, 30}});
+  const auto small = cadre::lay_out_question({96, {352, 30}, {38, 15}, {44, 15}, {}});
+  const auto large = cadre::lay_out_question({192, {704, 60}, {76, 30}, {88, 30}, {}});
   EXPECT_EQ(large.client, (PixelSize{small.client.width * 2, small.client.height * 2}));
   EXPECT_EQ(large.message.left, small.message.left * 2);
   EXPECT_EQ(large.proceed.height(), small.proceed.height() * 2);

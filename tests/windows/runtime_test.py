@@ -211,11 +211,23 @@ def close_boxes(title):
 
 
 def run_program(options, prefix, scenario, expect_opened=0, environment=None, interact=None,
-                dismiss=None):
+                dismiss=None, keep_crash_reports=False):
     """Runs the program on `scenario`; `interact`, when given, is called with
     a Session while the program runs; windows titled `dismiss` are closed
     with Escape as they come ({scratch} in the scenario stands for a
-    folder of the run's own, for `wait-file` steps that Session.go ends)."""
+    folder of the run's own, for `wait-file` steps that Session.go ends).
+    The crash reports a run leaves (a failure the scenario plays is one) are
+    removed, so that no later start asks about them, unless kept."""
+    if not keep_crash_reports:
+        shutil.rmtree(prefix.local_app_data / options.identifier / "crash-reports", ignore_errors=True)
+    try:
+        return run_program_once(options, prefix, scenario, expect_opened, environment, interact, dismiss)
+    finally:
+        if not keep_crash_reports:
+            shutil.rmtree(prefix.local_app_data / options.identifier / "crash-reports", ignore_errors=True)
+
+
+def run_program_once(options, prefix, scenario, expect_opened, environment, interact, dismiss):
     with tempfile.TemporaryDirectory(prefix="ourdin-runtime-") as scratch:
         scratch = Path(scratch)
         scenario = scenario.replace("{scratch}", prefix.windows_path(scratch))
@@ -1400,6 +1412,213 @@ def case_outdated_runtime(options, prefix):
     check.assertIn("create-controller", kinds)
     check.assertNotIn("navigate-called", kinds)
     check.assertIn("controller-close", kinds)
+
+class CrashCollector:
+    """A crash collector on a free loopback port: it keeps each POST's
+    headers and body and answers 200."""
+
+    def __init__(self):
+        import http.server
+        import threading
+        posts = self.posts = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                posts.append((self.path, dict(self.headers), self.rfile.read(length)))
+                self.send_response(200)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/crash-reports"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def multipart_fields(headers, body):
+    """{name: (filename, bytes)} of a multipart/form-data body."""
+    import email.parser
+    import email.policy
+    content_type = next(v for k, v in headers.items() if k.lower() == "content-type")
+    check.assertTrue(content_type.startswith("multipart/form-data; boundary="), content_type)
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
+    fields = {}
+    for part in message.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        fields[name] = (part.get_filename(), part.get_payload(decode=True))
+    return fields
+
+
+CRASH_QUESTION = "Ourdin s'est arrêté de façon inattendue lors de sa dernière utilisation."
+
+
+def minidump_streams(dump):
+    """{stream type: bytes} of a minidump (its header, then a directory of
+    type, size and offset for each stream)."""
+    import struct
+    signature, _, count, directory = struct.unpack_from("<4sIII", dump, 0)
+    check.assertEqual(signature, b"MDMP")
+    streams = {}
+    for i in range(count):
+        kind, size, offset = struct.unpack_from("<III", dump, directory + 12 * i)
+        streams[kind] = dump[offset:offset + size]
+    return streams
+
+
+THREAD_LIST_STREAM, MODULE_LIST_STREAM, EXCEPTION_STREAM = 3, 4, 6
+
+
+def case_crash_reports(options, prefix):
+    """A test build's hidden crash (a write through a null pointer) leaves one
+    minidump, written by the watcher process, and its report; the next start
+    asks, with a box to remember the answer, and "Envoyer" posts it to the
+    collector in the crash format, without the profile's path. A crash of
+    the render process is recorded with the page's origin and a copy of the
+    engine's own dump; once sending is chosen for good it goes without a
+    question, and the engine's own upload is turned off. "Ne pas envoyer"
+    with the box ticked deletes the reports and is remembered; with the
+    administrator's policy at 0 nothing is asked or sent."""
+    reports = prefix.local_app_data / options.identifier / "crash-reports"
+    state = reports / "state"
+    policy_key = "HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin"
+    collector = CrashCollector()
+    environment = {"OURDIN_TEST_CRASH_URL": collector.url}
+    home = prefix.windows_path(prefix.user_dir)
+
+    def kept():
+        return sorted(p.name for p in reports.glob("*") if p.suffix in (".report", ".dmp")) if reports.exists() else []
+
+    def crash():
+        before = kept()
+        run = run_program(options, prefix, "sleep 5000\nclose\n", environment=dict(environment, OURDIN_TEST_CRASH="segv"),
+                          keep_crash_reports=True)
+        check.assertNotIn(run.status, (0, None), f"the hidden crash did not end the program:\n{run.dump()}")
+        new = [name for name in kept() if name not in before]
+        check.assertEqual(len(new), 2, f"one report and its dump expected, found {new}:\n{run.dump()}")
+        report, dump = sorted(new, key=lambda n: n.endswith(".dmp"))
+        check.assertEqual(Path(report).stem, Path(dump).stem)
+        # The watcher read the failing thread's exception from the program.
+        streams = minidump_streams((reports / dump).read_bytes())
+        check.assertIn(EXCEPTION_STREAM, streams, "the dump has no exception")
+        check.assertEqual(int.from_bytes(streams[EXCEPTION_STREAM][8:12], "little"), 0xC0000005)
+        for kind in (THREAD_LIST_STREAM, MODULE_LIST_STREAM):
+            check.assertIn(kind, streams, "the dump lacks its threads or modules")
+        text = (reports / report).read_text(encoding="utf-8")
+        check.assertIn("\nkind exception\n", text)
+        check.assertIn("\nreason exception c0000005\n", text, "not the access violation")
+        check.assertIn(f"\nversion {options.version}\n", text)
+        return run, text
+
+    def answered(keys, after):
+        """A start that answers the question with real key presses."""
+        scenario = "sleep 1500\nquestion-details\nwait-file {scratch}\\keys0\nsleep 500\nquestions\n" + after
+
+        def interact(session):
+            session.wait_for_step("keys0")
+            details = [e for e in session.events() if e["event"] == "question-details"]
+            check.assertTrue(details and details[-1]["list"], f"no question: {session.events()}")
+            press_keys(details[-1]["list"][0]["outer"], keys)
+            time.sleep(0.5)
+            session.go("keys0")
+        run = run_program(options, prefix, scenario, environment=environment, interact=interact,
+                          keep_crash_reports=True)
+        check.assertEqual(run.one("questions")["list"], [], f"the question stayed:\n{run.dump()}")
+        return run
+
+    def upload(number, process_type):
+        """The fields of the collector's upload `number`, checked."""
+        check.assertGreater(len(collector.posts), number, "nothing was sent")
+        path, headers, body = collector.posts[number]
+        check.assertEqual(path, "/crash-reports")
+        fields = multipart_fields(headers, body)
+        check.assertEqual(sorted(fields), ["guid", "platform", "process_type", "prod", "upload_file_minidump", "ver"])
+        texts = {name: value.decode("utf-8") for name, (_, value) in fields.items() if name != "upload_file_minidump"}
+        check.assertEqual((texts["prod"], texts["ver"], texts["platform"], texts["process_type"]),
+                          ("Ourdin", options.version, "windows", process_type))
+        check.assertRegex(texts["guid"], r"^[0-9a-f]{32}$")
+        file_name, dump = fields["upload_file_minidump"]
+        check.assertEqual(file_name, texts["guid"] + ".dmp")
+        check.assertEqual(dump[:4], b"MDMP", "the upload is not a minidump")
+        for text in texts.values():
+            check.assertNotIn(home.lower(), text.lower())
+        for encoded in (home.encode("utf-8"), home.encode("utf-16-le")):
+            check.assertNotIn(encoded.lower(), dump.lower(), "the profile's path went out in the dump")
+        return dump
+
+    try:
+        with Runtime(prefix, options.runtime):
+            shutil.rmtree(reports, ignore_errors=True)
+            run, text = crash()
+            check.assertIn("\nsendable 1\n", text)
+            check.assertFalse(run.one("environment-options")["given"], "the engine's defaults changed unasked")
+
+            # The next start asks; "Envoyer" with the box ticked sends, and is
+            # remembered. The render process then crashes.
+            run = answered(["alt+r", "alt+e"], "sleep 4000\nprocess-failed render-exited\nsleep 500\nclose\n")
+            details = run.one("question-details")["list"]
+            check.assertEqual(len(details), 1, f"one question expected:\n{run.dump()}")
+            controls = [(c["class"].lower(), c["text"]) for c in details[0]["controls"]]
+            check.assertEqual([c for c in controls if c[0] == "button"],
+                              [("button", "&Ne pas envoyer"), ("button", "&Envoyer"),
+                               ("button", "&Retenir mon choix")])
+            check.assertTrue(controls[0][1].startswith(CRASH_QUESTION), controls[0][1])
+            check.assertEqual(len(collector.posts), 1, f"one upload expected:\n{run.dump()}")
+            upload(0, "browser")
+            check.assertIn("choice always", state.read_text(encoding="utf-8"), "the choice was not remembered")
+            web = [name for name in kept() if name.endswith("-web.report")]
+            check.assertEqual(len(web), 1, f"the render process's crash is not recorded: {kept()}\n{run.dump()}")
+            check.assertEqual(kept(), sorted(web + [web[0][:-len(".report")] + ".dmp"]),
+                              "the report sent is still there, or the engine's dump was not taken")
+            engine_dump = Path(prefix.root / "drive_c" / run.one("failure-report")["path"][3:].replace("\\", "/"))
+            check.assertTrue(engine_dump.exists(), "the engine's own dump was taken away")
+            check.assertEqual((reports / kept()[0]).read_bytes(), engine_dump.read_bytes())
+            web_text = (reports / web[0]).read_text(encoding="utf-8")
+            check.assertIn("\nkind web-process\n", web_text)
+            check.assertIn("\nreason crashed\n", web_text)
+            check.assertRegex(web_text, r"\norigin [a-z]+://[^/\s]+\n", "the page's origin, and only that, is kept")
+
+            # A day later: sent without a question, and the engine keeps its
+            # dumps for the program.
+            state.write_text("choice always\n", encoding="utf-8")
+            run = run_program(options, prefix, "sleep 4000\nquestions\nclose\n", environment=environment,
+                              keep_crash_reports=True)
+            check.assertEqual(run.one("questions")["list"], [], f"asked though the choice was kept:\n{run.dump()}")
+            check.assertTrue(run.one("environment-options")["custom_crash_reporting"],
+                             "the engine still sends its own reports")
+            check.assertIn(b"standin renderer dump", upload(1, "renderer"))
+            check.assertEqual(kept(), [])
+
+            # Another crash, another day, the choice forgotten: "Ne pas
+            # envoyer" with the box ticked deletes it and is remembered.
+            state.unlink()
+            crash()
+            answered(["alt+r", "alt+n"], "sleep 500\nclose\n")
+            check.assertEqual(kept(), [], "the report refused is still there")
+            check.assertIn("choice never", state.read_text(encoding="utf-8"), "the refusal was not remembered")
+            check.assertEqual(len(collector.posts), 2, "a refused report was sent")
+
+            # The administrator's 0: a report is kept, never sendable; nothing is asked or sent.
+            state.unlink()
+            prefix.import_registry([f"[{policy_key}]", '"CrashReports"=dword:00000000'])
+            check.assertIn("\nsendable 0\n", crash()[1])
+            run = run_program(options, prefix, "sleep 1500\nquestions\nclose\n", environment=environment,
+                              keep_crash_reports=True)
+            check.assertEqual(run.one("questions")["list"], [], f"asked despite the policy:\n{run.dump()}")
+            check.assertEqual(len(collector.posts), 2, "sent despite the policy")
+            check.assertEqual(len(kept()), 2, "the report is kept for its time")
+            ended_cleanly(run)
+    finally:
+        prefix.import_registry([f"[-{policy_key}]"])
+        shutil.rmtree(reports, ignore_errors=True)
+        collector.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

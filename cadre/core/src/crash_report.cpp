@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cadre/site_origin.hpp"
+#include "cadre/utf.hpp"
 
 namespace cadre::crash {
 namespace {
@@ -158,6 +159,53 @@ Report scrubbed(Report report, std::string_view home) {
   for (Module& module : report.modules) module.name = scrub_home(module.name, home);
   report.reason = scrub_home(report.reason, home);
   return report;
+}
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Overwrites each match of `pattern` (units of `width` bytes, little-endian)
+// with "~___".
+void blank_units(std::string& bytes, const std::u16string& pattern, std::size_t width) {
+  const std::size_t length = pattern.size() * width;
+  if (bytes.size() < length) return;
+  auto unit_at = [&](std::size_t at) {
+    char16_t unit = static_cast<unsigned char>(bytes[at]);
+    if (width == 2) unit = static_cast<char16_t>(unit | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    return unit;
+  };
+  auto same = [](char16_t a, char16_t b) {
+    if (a < 128 && b < 128) return ascii_lower(static_cast<char>(a)) == ascii_lower(static_cast<char>(b));
+    return a == b;
+  };
+  for (std::size_t at = 0; at + length <= bytes.size();) {
+    std::size_t i = 0;
+    while (i < pattern.size() && same(unit_at(at + i * width), pattern[i])) ++i;
+    if (i < pattern.size()) {
+      ++at;
+      continue;
+    }
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+      bytes[at + k * width] = k == 0 ? '~' : '_';
+      if (width == 2) bytes[at + k * width + 1] = '\0';
+    }
+    at += length;
+  }
+}
+
+}  // namespace
+
+void blank_home(std::string& dump, std::string_view home) {
+  while (!home.empty() && (home.back() == '\\' || home.back() == '/')) home.remove_suffix(1);
+  if (home.size() < 4) return;
+  std::optional<std::u16string> wide = utf8_to_utf16(home);
+  if (!wide) return;
+  blank_units(dump, *wide, 2);
+  // 8-bit copies: the UTF-8 bytes, one unit each.
+  std::u16string narrow;
+  for (char c : home) narrow += static_cast<char16_t>(static_cast<unsigned char>(c));
+  blank_units(dump, narrow, 1);
 }
 
 std::vector<std::string> to_delete(std::vector<Stored> reports, std::int64_t now) {

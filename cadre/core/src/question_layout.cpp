@@ -9,6 +9,7 @@ namespace {
 constexpr int wrap_width = 360;
 constexpr int margin = 16;
 constexpr int text_to_buttons = 20;
+constexpr int text_to_check = 12;
 constexpr int between_buttons = 8;
 constexpr int button_min_width = 88;
 constexpr int button_min_height = 26;
@@ -50,6 +51,21 @@ AnswerLabels answer_labels(const std::string& keep, const std::string& proceed) 
   return {marked(keep, keep_key), marked(proceed, key_position(proceed, taken))};
 }
 
+std::string box_label(const std::string& label, const AnswerLabels& answers) {
+  std::string taken;
+  for (const std::string* marked_label : {&answers.keep, &answers.proceed}) {
+    for (std::string::size_type i = 0; i + 1 < marked_label->size(); ++i) {
+      if ((*marked_label)[i] == '&' && (*marked_label)[i + 1] != '&') taken += lower((*marked_label)[i + 1]);
+      if ((*marked_label)[i] == '&') ++i;
+    }
+  }
+  for (std::string::size_type i = 0; i < label.size(); ++i) {
+    const auto c = static_cast<unsigned char>(label[i]);
+    if (is_key_candidate(c) && taken.find(lower(label[i])) == std::string::npos) return marked(label, i);
+  }
+  return marked(label, std::string::npos);
+}
+
 std::string without_access_keys(const std::string& label) {
   std::string out;
   for (std::string::size_type i = 0; i < label.size(); ++i) {
@@ -72,11 +88,18 @@ QuestionLayout lay_out_question(const QuestionMeasures& measured) {
   const PixelSize proceed = button_size(measured.proceed);
   const int button_height = std::max(keep.height, proceed.height);
   const int buttons_width = keep.width + scaled(between_buttons, dpi) + proceed.width;
-  const int content_width = std::max({measured.message.width, buttons_width, question_wrap_width(dpi)});
+  const int content_width =
+      std::max({measured.message.width, measured.check.width, buttons_width, question_wrap_width(dpi)});
 
   QuestionLayout layout;
   layout.message = {edge, edge, edge + content_width, edge + measured.message.height};
-  const int buttons_top = layout.message.bottom + scaled(text_to_buttons, dpi);
+  int above_buttons = layout.message.bottom;
+  if (measured.check.width > 0) {
+    const int top = layout.message.bottom + scaled(text_to_check, dpi);
+    layout.check = {edge, top, edge + measured.check.width, top + measured.check.height};
+    above_buttons = layout.check.bottom;
+  }
+  const int buttons_top = above_buttons + scaled(text_to_buttons, dpi);
   const int right = edge + content_width;
   layout.proceed = {right - proceed.width, buttons_top, right, buttons_top + button_height};
   const int keep_right = layout.proceed.left - scaled(between_buttons, dpi);

@@ -84,11 +84,17 @@ void apply_user_proxy(HINTERNET session, HINTERNET request, const std::wstring& 
   }
 }
 
-// Sends the request and reads a 200 answer into `sink`, which returns false
-// to stop. A proxy asking for authentication gets the user's credentials
-// once.
+// A POST's body and its type; none for a GET.
+struct Upload {
+  const std::string* body = nullptr;
+  std::wstring content_type;
+};
+
+// Sends the request and reads a 200 answer (any 2xx to a POST) into `sink`,
+// which returns false to stop. A proxy asking for authentication gets the
+// user's credentials once.
 Result<void> fetch(const std::string& url, const HttpLimits& limits,
-                   const std::function<bool(const char*, DWORD)>& sink) {
+                   const std::function<bool(const char*, DWORD)>& sink, const Upload& upload = {}) {
   Result<Target> target = crack(url, limits.allow_loopback_http);
   if (!target) return target.error();
   const std::wstring wide_url = *to_wide(url);
@@ -101,7 +107,8 @@ Result<void> fetch(const std::string& url, const HttpLimits& limits,
   ::WinHttpSetTimeouts(session.get(), step, step, step, step);
   UniqueInternet connection(::WinHttpConnect(session.get(), target.value().host.c_str(), target.value().port, 0));
   if (!connection) return failure("no connection");
-  UniqueInternet request(::WinHttpOpenRequest(connection.get(), L"GET", target.value().path.c_str(), nullptr,
+  UniqueInternet request(::WinHttpOpenRequest(connection.get(), upload.body ? L"POST" : L"GET",
+                                              target.value().path.c_str(), nullptr,
                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                               target.value().secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return failure("the request could not be made");
@@ -109,9 +116,13 @@ Result<void> fetch(const std::string& url, const HttpLimits& limits,
   DWORD no_cache = WINHTTP_DISABLE_COOKIES;
   ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &no_cache, sizeof no_cache);
 
+  const std::wstring headers = upload.body ? L"Content-Type: " + upload.content_type + L"\r\n" : std::wstring();
+  void* data = upload.body ? const_cast<char*>(upload.body->data()) : WINHTTP_NO_REQUEST_DATA;
+  const DWORD data_size = upload.body ? static_cast<DWORD>(upload.body->size()) : 0;
   DWORD status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+    if (!::WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                              headers.empty() ? 0 : static_cast<DWORD>(-1L), data, data_size, data_size, 0) ||
         !::WinHttpReceiveResponse(request.get(), nullptr)) {
       return failure("no answer");
     }
@@ -132,7 +143,8 @@ Result<void> fetch(const std::string& url, const HttpLimits& limits,
       break;
     }
   }
-  if (status != HTTP_STATUS_OK) return Error{"the server answered " + std::to_string(status)};
+  const bool accepted = upload.body ? status >= 200 && status < 300 : status == HTTP_STATUS_OK;
+  if (!accepted) return Error{"the server answered " + std::to_string(status)};
 
   std::uint64_t total = 0;
   std::vector<char> buffer(1 << 16);
@@ -159,6 +171,13 @@ Result<std::string> http_get(const std::string& url, const HttpLimits& limits) {
   });
   if (!done) return done.error();
   return body;
+}
+
+Result<void> http_post(const std::string& url, const std::string& content_type, const std::string& body,
+                       const HttpLimits& limits) {
+  std::optional<std::wstring> type = to_wide(content_type);
+  if (!type) return Error{"the content type is not text"};
+  return fetch(url, limits, [](const char*, DWORD) { return true; }, Upload{&body, *type});
 }
 
 Result<void> http_download(const std::string& url, const std::filesystem::path& destination,

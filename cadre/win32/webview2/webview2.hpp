@@ -283,6 +283,7 @@ struct ICoreWebView2DownloadStartingEventArgs;
 struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Environment10;
+struct ICoreWebView2Environment11;
 struct ICoreWebView2Environment2;
 struct ICoreWebView2Environment3;
 struct ICoreWebView2Environment4;
@@ -1030,6 +1031,17 @@ struct ICoreWebView2Environment10 : public ICoreWebView2Environment9 {
 };
 __CRT_UUID_DECL(ICoreWebView2Environment10, 0xee0eb9df, 0x6f12, 0x46ce, 0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0)
 inline constexpr IID IID_ICoreWebView2Environment10 = __uuidof(ICoreWebView2Environment10);
+
+// {f0913dc6-a0ec-42ef-9805-91dff3a2966a}
+struct ICoreWebView2Environment11 : public ICoreWebView2Environment10 {
+  virtual HRESULT STDMETHODCALLTYPE get_FailureReportFolderPath(LPWSTR *value) = 0;  // 23
+
+ protected:
+  // COM objects end through Release, never through delete.
+  ~ICoreWebView2Environment11() = default;
+};
+__CRT_UUID_DECL(ICoreWebView2Environment11, 0xf0913dc6, 0xa0ec, 0x42ef, 0x98, 0x05, 0x91, 0xdf, 0xf3, 0xa2, 0x96, 0x6a)
+inline constexpr IID IID_ICoreWebView2Environment11 = __uuidof(ICoreWebView2Environment11);
 
 // {2fde08a8-1e9a-4766-8c05-95a9ceb9d1c5}
 struct ICoreWebView2EnvironmentOptions : public IUnknown {

@@ -282,15 +282,22 @@ POLICY_NAMESPACE = "{http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefi
 
 def case_policy_templates(context):
     """The ADMX names the key and value that the MSI writes, with the three
-    agreed values, and each language's ADML has every string and
-    presentation the ADMX refers to (the Group Policy editor refuses a
+    agreed values, and the crash reports' value (1 on, 0 off) in the same
+    key, as the program reads them; each language's ADML has every string
+    and presentation the ADMX refers to (the Group Policy editor refuses a
     template that lacks one)."""
     import xml.etree.ElementTree as ElementTree
     folder = Path(context.msi_build["policies"])
     admx_text = (folder / "ourdin.admx").read_text(encoding="utf-8")
     admx = ElementTree.fromstring(admx_text)
     policies = admx.findall(f".//{POLICY_NAMESPACE}policy")
-    check.assertEqual([(p.get("key"), p.get("class")) for p in policies], [("SOFTWARE\\Policies\\Ourdin", "Both")])
+    check.assertEqual([(p.get("name"), p.get("key"), p.get("class")) for p in policies],
+                      [("Updates", "SOFTWARE\\Policies\\Ourdin", "Both"),
+                       ("CrashReports", "SOFTWARE\\Policies\\Ourdin", "Both")])
+    crash_reports = policies[1]
+    check.assertEqual(crash_reports.get("valueName"), "CrashReports")
+    check.assertEqual([(state, int(crash_reports.find(f"{POLICY_NAMESPACE}{state}/{POLICY_NAMESPACE}decimal").get("value")))
+                       for state in ("enabledValue", "disabledValue")], [("enabledValue", 1), ("disabledValue", 0)])
     enum = policies[0].find(f"{POLICY_NAMESPACE}elements/{POLICY_NAMESPACE}enum")
     check.assertEqual(enum.get("valueName"), "Updates")
     check.assertEqual([int(d.get("value")) for d in enum.iter(f"{POLICY_NAMESPACE}decimal")], [0, 1, 2])
@@ -313,6 +320,8 @@ def case_policy_templates(context):
         check.assertEqual(presentations - set(shown), set(), f"{language}: presentations missing")
         check.assertEqual([e.get("refId") for e in shown["Updates"]], [enum.get("id")])
         check.assertIn("HKLM", defined["Updates_Explain"])
+        check.assertIn("DWORD value CrashReports" if language == "en-US" else "valeur DWORD CrashReports",
+                       defined["CrashReports_Explain"])
 
 
 def readme_exit_codes(readme):

@@ -35,12 +35,21 @@ std::vector<std::wstring> read_options(IUnknown* given) {
   options->get_Language(&language);
   options->get_TargetCompatibleBrowserVersion(&version);
   options->get_AllowSingleSignOnUsingOSPrimaryAccount(&single_sign_on);
+  // The host's own handling of the engine's crash dumps (their upload to the
+  // runtime's maker off).
+  BOOL custom_crash_reporting = FALSE;
+  ComPtr<ICoreWebView2EnvironmentOptions3> with_crash_reporting;
+  if (SUCCEEDED(given->QueryInterface(IID_ICoreWebView2EnvironmentOptions3,
+                                      reinterpret_cast<void**>(with_crash_reporting.put())))) {
+    with_crash_reporting->get_IsCustomCrashReportingEnabled(&custom_crash_reporting);
+  }
   Record("environment-options")
       .flag("given", true)
       .text("additional_browser_arguments", take_co_string(arguments))
       .text("language", take_co_string(language))
       .text("target_compatible_browser_version", take_co_string(version))
       .flag("single_sign_on", single_sign_on != FALSE)
+      .flag("custom_crash_reporting", custom_crash_reporting != FALSE)
       .write();
 
   ComPtr<ICoreWebView2EnvironmentOptions4> with_schemes;

@@ -1,5 +1,7 @@
 #include "view.hpp"
 
+#include <shlobj.h>
+
 #include <cwctype>
 
 #include "scenario.hpp"
@@ -628,8 +630,34 @@ void WebView::fullscreen(bool on) {
       "ContainsFullScreenElementChanged", [&](auto* handler) { handler->Invoke(this, nullptr); });
 }
 
+std::wstring& failure_report_folder() {
+  static std::wstring folder;
+  return folder;
+}
+
+// A process that crashed leaves its minidump before ProcessFailed is raised
+// (the ICoreWebView2Environment11 reference page, FailureReportFolderPath:
+// https://learn.microsoft.com/en-us/microsoft-edge/webview2/reference/win32/icorewebview2environment11):
+// a small one here, with the file format's signature and a mark of its own.
+void write_failure_report() {
+  static int written = 0;
+  const std::wstring& folder = failure_report_folder();
+  if (folder.empty() || ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr) == ERROR_BAD_PATHNAME) return;
+  const std::wstring path = folder + L"\\standin-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++written) + L".dmp";
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  static const char content[] = "MDMP\x93\xa7\0\0standin renderer dump";
+  DWORD done = 0;
+  ::WriteFile(file, content, sizeof content - 1, &done, nullptr);
+  ::CloseHandle(file);
+  Record("failure-report").text("path", path).write();
+}
+
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
   auto args = make<ProcessFailedArgs>(kind);
+  // Every failure but a busy page is a crash here (ProcessFailedArgs).
+  if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) write_failure_report();
   Record("process-failed").number("kind", kind).write();
   const bool browser_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
   // With the browser process, every web view of it is Closed: its methods

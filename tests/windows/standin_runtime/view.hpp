@@ -11,12 +11,18 @@
 
 namespace standin {
 
-class Environment final : public Object<ICoreWebView2Environment10_Stubs> {
+// Where the engine writes a crashed process's minidump: a folder of the
+// environment's data folder, shared by its web views.
+std::wstring& failure_report_folder();
+
+class Environment final : public Object<ICoreWebView2Environment11_Stubs> {
  public:
   // Custom schemes the program registered through its options: their
   // documents get the scheme's origin instead of being handed to the system.
   Environment(std::wstring user_data_folder, std::vector<std::wstring> custom_schemes)
-      : user_data_folder_(std::move(user_data_folder)), custom_schemes_(std::move(custom_schemes)) {}
+      : user_data_folder_(std::move(user_data_folder)), custom_schemes_(std::move(custom_schemes)) {
+    failure_report_folder() = user_data_folder_ + L"\\EBWebView\\Crashpad\\reports";
+  }
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
@@ -40,6 +46,9 @@ class Environment final : public Object<ICoreWebView2Environment10_Stubs> {
 
   HRESULT STDMETHODCALLTYPE get_UserDataFolder(LPWSTR* folder) override {
     return co_string(user_data_folder_, folder);
+  }
+  HRESULT STDMETHODCALLTYPE get_FailureReportFolderPath(LPWSTR* folder) override {
+    return co_string(failure_report_folder(), folder);
   }
 
   bool is_custom_scheme(std::wstring_view scheme) const;

@@ -1,7 +1,8 @@
 #pragma once
-// Asking the user whether to send crash reports, and posting one (Linux
-// backend).
+// Asking the user whether to send crash reports, posting one, and the
+// administrator's say in it.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cadre/app.hpp"
@@ -24,8 +25,13 @@ void ask_crash_consent(App& app, const CrashQuestion& question, std::function<vo
 
 // Posts `body` to `url` through the system's proxy settings; `done` is
 // called on the main loop with the outcome (an answer other than 2xx is an
-// error).
+// error). Plain http is refused on Windows but to this computer when
+// `allow_loopback_http` (test builds).
 void post_crash_report(const std::string& url, const std::string& content_type, std::string body,
-                       std::function<void(Result<void>)> done);
+                       bool allow_loopback_http, std::function<void(Result<void>)> done);
+
+// Windows: the DWORD value "CrashReports" of SOFTWARE\Policies\<policy_name>,
+// the machine's before the user's. Nothing elsewhere, or when unset.
+std::optional<unsigned long> crash_policy_value(const std::string& policy_name);
 
 }  // namespace cadre

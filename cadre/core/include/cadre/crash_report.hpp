@@ -60,6 +60,12 @@ std::string scrub_home(std::string_view text, std::string_view home);
 std::string scrub_address(std::string_view address);
 // The report with `home` taken out of every module name and reason.
 Report scrubbed(Report report, std::string_view home);
+// A binary dump with every copy of `home` (UTF-8; found as UTF-16LE and as
+// 8-bit text, ASCII letters in any case, as Windows compares paths)
+// overwritten in place by "~" and '_' up to its length, so that the dump's
+// offsets and string lengths stay right. A home shorter than 4 characters
+// changes nothing: it would be a drive's root.
+void blank_home(std::string& dump, std::string_view home);
 
 // Keeping: at most this many reports, none older than this many seconds.
 inline constexpr std::size_t max_reports = 5;

@@ -18,6 +18,10 @@ struct AnswerLabels {
 };
 AnswerLabels answer_labels(const std::string& keep, const std::string& proceed);
 
+// A third label (a check box beside the answers) marked the same way, with
+// a letter neither answer's key uses.
+std::string box_label(const std::string& label, const AnswerLabels& answers);
+
 // The label as the user reads it: the access-key marks taken out.
 std::string without_access_keys(const std::string& label);
 
@@ -31,13 +35,17 @@ struct QuestionMeasures {
   PixelSize message;  // the wrapped text (wider than the wrap width only for a word that cannot break)
   PixelSize keep;     // each answer's label on one line
   PixelSize proceed;
+  // A check box under the text, its box included; none when empty.
+  PixelSize check;
 };
 
-// The client area and the controls in it: the text at the top, the two
-// buttons under it on the right, the keep answer first.
+// The client area and the controls in it: the text at the top, the check
+// box (if any) under it, the two buttons under them on the right, the keep
+// answer first.
 struct QuestionLayout {
   PixelSize client;
   PixelRect message;
+  PixelRect check;
   PixelRect keep;
   PixelRect proceed;
 };
