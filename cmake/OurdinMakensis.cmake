@@ -37,15 +37,16 @@ function(ourdin_check_makensis makensis version required)
     set(version "of unknown version")
   endif()
   set(text
-    "makensis ${version} (${makensis}) is older than ${OURDIN_SAFE_MAKENSIS_VERSION}. "
-    "A setup it makes unpacks its plug-ins into a folder a local user can create and fill first, "
-    "so whoever runs the setup elevated, or as SYSTEM, runs that user's code. "
-    "Configure with -DOURDIN_MAKENSIS_FROM_SOURCE=ON (as the Windows presets do) to build a fixed makensis, "
-    "or set OURDIN_MAKENSIS to one.")
+    "makensis ${version} (${makensis}) is older than ${OURDIN_SAFE_MAKENSIS_VERSION}.\n"
+    "  A setup it makes unpacks its plug-ins into a folder a local user can create\n"
+    "  and fill first: whoever runs the setup elevated, or as SYSTEM, runs that\n"
+    "  user's code. Configure with -DOURDIN_MAKENSIS_FROM_SOURCE=ON (as the Windows\n"
+    "  presets do) to build a fixed makensis, or set OURDIN_MAKENSIS to one.\n")
   if(required)
-    message(FATAL_ERROR ${text} " A release or signed build does not make such a setup.")
+    message(FATAL_ERROR "\n  " ${text} "  A release or signed build does not make such a setup.\n")
   endif()
-  message(WARNING ${text} " Good enough for your own tests only: never ship this setup.")
+  message(WARNING "\n  *** The Windows setup is made with an unsafe makensis: NEVER ship it. ***\n  "
+                  ${text} "  Good enough for your own tests only.\n")
 endfunction()
 
 set(OURDIN_MAKENSIS_BUILD_SCRIPT "${PROJECT_SOURCE_DIR}/scripts/build-nsis.sh")

@@ -12,7 +12,7 @@ endif()
 file(MAKE_DIRECTORY "${SCRATCH}")
 # what makensis -VERSION prints|options|expected exit status|text expected
 set(cases
-  "v3.08-3+deb12u1||0|makensis 3.08 .* is older than 3.12.*never ship"
+  "v3.08-3+deb12u1||0|NEVER ship it.*makensis 3.08 .* is older than 3.12.*your own tests only"
   "v3.08-3+deb12u1|-DOURDIN_REQUIRE_SAFE_MAKENSIS=ON|1|older than 3.12.*A release or signed build"
   "v3.08-3+deb12u1|-DOURDIN_SIGN_KEY=key.pem|1|A release or signed build"
   "v3.11-1|-DOURDIN_REQUIRE_SAFE_MAKENSIS=ON|1|makensis 3.11 .* is older than 3.12"
@@ -21,7 +21,7 @@ set(cases
   "v3.13|-DOURDIN_SIGN_KEY=key.pem|0|makensis: 3.13 "
   "v4.0|-DOURDIN_REQUIRE_SAFE_MAKENSIS=ON|0|makensis: 4.0 "
   "makensis, some version|-DOURDIN_REQUIRE_SAFE_MAKENSIS=ON|1|makensis of unknown version"
-  "makensis, some version||0|makensis of unknown version.*never ship")
+  "makensis, some version||0|NEVER ship it.*makensis of unknown version")
 set(failures 0)
 set(index 0)
 foreach(case IN LISTS cases)
