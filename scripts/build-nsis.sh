@@ -61,6 +61,8 @@ if [[ -e "$target" ]]; then
   echo "build-nsis: $target is there but its makensis does not start as v$version: rebuilding it" >&2
   rm -rf "$target"
 fi
+# What a killed build left behind: no build runs beside this one now.
+rm -rf "$cache"/.nsis-*
 
 # Beside the result, so that the finished folder is renamed into place.
 work="$(mktemp -d "$cache/.nsis-$version-$recipe.XXXXXX")"
