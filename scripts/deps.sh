@@ -33,6 +33,9 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   binutils-mingw-w64-x86-64 wine wine64 icoutils xvfb xauth xdotool python3 python3-pil
   nsis osslsigncode python3-pefile openssl imagemagick msitools wixl python3-yaml iproute2
+  # What scripts/build-nsis.sh builds the setup's makensis with: its 32-bit
+  # stub too, which makensis needs to start.
+  scons dpkg-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 zlib1g-dev
 )
 
 case "${1:-build}" in

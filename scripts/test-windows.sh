@@ -43,6 +43,13 @@ timed() {
   return $result
 }
 
+# The setup's makensis, which the presets' configures use: a moment when the
+# machine has built it before, about a minute the first time. Its cache is
+# named here, since the Wine slots give the builds a throwaway home. When it
+# cannot be built, the configures judge: the windows preset makes its setups
+# with Debian's older makensis and warns, windows-release stops.
+export OURDIN_CACHE_DIR="${OURDIN_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ourdin-build}"
+timed "makensis" eval 'bash "$root/scripts/build-nsis.sh" >/dev/null' || true
 timed "Wine prefixes" wine_slots_prepare "$scratch/slots" "$jobs"
 
 status=0

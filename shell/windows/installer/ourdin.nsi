@@ -1,4 +1,5 @@
-; The Windows setup program of Ourdin and its uninstaller (makensis 3.08).
+; The Windows setup program of Ourdin and its uninstaller (makensis 3.12,
+; built by scripts/build-nsis.sh).
 ;
 ; Per user by default, into %LOCALAPPDATA%\Programs\Ourdin, without
 ; administrator rights; per machine into Program Files with /ALLUSERS (run
@@ -31,6 +32,16 @@
 ;   optionally WEBVIEW2_LOADER (a WebView2Loader.dll to install beside the
 ;   program) and SIGN (a command that signs the file named by its last
 ;   argument in place, applied to the uninstaller).
+
+; What runs elevated or as SYSTEM comes from $PLUGINSDIR (the plug-ins,
+; setup-helper.exe): before 3.11 a local user could create that folder first
+; and fill it, and before 3.12 an elevated setup that could not use its
+; temporary folder fell back to the low-integrity one, which any user can
+; write. CMake refuses an older makensis for a release; a setup made by hand
+; with one says so here.
+!if ${NSIS_PACKEDVERSION} < 0x0300C000
+  !warning "makensis ${NSIS_VERSION} is older than 3.12: an elevated or SYSTEM run of this setup can run a local user's code. Never ship it."
+!endif
 
 Unicode true
 Target amd64-unicode
