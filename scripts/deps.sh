@@ -17,7 +17,7 @@ test_packages=(
   openbox wmctrl python3-pil python3-gi gir1.2-gtk-3.0
   nodejs chromium python3 python3-xlib
   lintian desktop-file-utils appstream man-db weston reprepro gnupg openssl libssl-dev
-  poppler-utils hunspell-fr hunspell-en-us iproute2 at-spi2-core python3-pyatspi locales
+  poppler-utils faketime hunspell-fr hunspell-en-us iproute2 at-spi2-core python3-pyatspi locales
 )
 
 bench_packages=(

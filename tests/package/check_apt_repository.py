@@ -58,10 +58,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class GnuPG:
     """A keyring of its own, with one secret key made for the test."""
 
-    def __init__(self, home, user_id):
+    def __init__(self, home, user_id, expires="never"):
         os.makedirs(home, mode=0o700)
         self.env = dict(os.environ, GNUPGHOME=home)
-        run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", user_id, "ed25519", "sign", "never",
+        run("gpg", "--batch", "--passphrase", "", "--quick-gen-key", user_id, "ed25519", "sign", expires,
             env=self.env)
         self.user_id = user_id
 
@@ -71,19 +71,53 @@ class GnuPG:
         with open(path, "wb") as f:
             f.write(result.stdout)
 
-    def publish(self, repository, *debs):
-        env = dict(self.env, OURDIN_APT_SIGNING_KEY=self.user_id)
+    def armored_public(self):
+        return run("gpg", "--batch", "--export", "--armor", self.user_id, env=self.env).stdout
+
+    def publish(self, repository, *debs, clock=None):
+        env = dict(self.env, OURDIN_APT_SIGNING_KEY=self.user_id, **(clock or {}))
+        if clock:
+            # The agent signs: one started on the real clock would date the
+            # signatures by it.
+            self.close()
         run("bash", SCRIPT, repository, *debs, env=env)
+        if clock:
+            self.close()
+
+    def extend_expiry(self, clock):
+        """What a publisher does when the key nears its expiry: the same key,
+        its expiry moved on (machines keep the copy they were given)."""
+        self.close()
+        fingerprint = re.search(r"(?m)^fpr:+([0-9A-F]{40}):", run(
+            "gpg", "--batch", "--with-colons", "--list-secret-keys", self.user_id, env=self.env).stdout).group(1)
+        run("gpg", "--batch", "--passphrase", "", "--quick-set-expire", fingerprint, "never",
+            env=dict(self.env, **clock))
+        self.close()
 
     def close(self):
         run("gpgconf", "--kill", "all", env=self.env, check=False)
+
+
+# Five years on: past the three-year expiry of the key recipe the README
+# once gave.
+LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+YEARS_LATER = {"LD_PRELOAD": LIBFAKETIME, "FAKETIME": "+1826d", "FAKETIME_DONT_RESET": "1"}
+
+
+def sources_with_key(sources_text, armored_key):
+    """The package's apt source, checked by another key: the same deb822
+    multi-line field (one space before each line, " ." for an empty one)."""
+    field = "\n".join(" " + line if line else " ." for line in armored_key.strip("\n").split("\n"))
+    text, count = re.subn(r"(?ms)^Signed-By:\n( .*\n)+", lambda _: f"Signed-By:\n{field}\n", sources_text)
+    assert count == 1, sources_text
+    return text
 
 
 class Apt:
     """apt-get and apt-cache with a state, cache and configuration of their
     own: no file of the system's apt is read or written."""
 
-    def __init__(self, folder, sources_text, preferences_text):
+    def __init__(self, folder, sources_text, preferences_text, clock=None):
         for sub in ("state/lists/partial", "cache/archives/partial", "sources.list.d", "preferences.d", "empty"):
             os.makedirs(os.path.join(folder, sub))
         with open(os.path.join(folder, "preferences.d", os.path.basename(PREFERENCES_PATH)), "w") as f:
@@ -115,7 +149,7 @@ class Apt:
         with open(config_path, "w") as f:
             f.writelines(f'{key} "{value}";\n' for key, value in config.items())
         self.env = {k: v for k, v in os.environ.items() if not k.lower().endswith("_proxy")}
-        self.env.update(APT_CONFIG=config_path, LC_ALL="C")
+        self.env.update(APT_CONFIG=config_path, LC_ALL="C", **(clock or {}))
 
     def update(self):
         result = run("apt-get", "-q", "update", check=False, env=self.env)
@@ -261,6 +295,35 @@ class AptRepository(unittest.TestCase):
         unpinned = Apt(self.path("apt-intruder-unpinned"), self.sources_text, "")
         self.assert_update_succeeds(unpinned)
         self.assertEqual(unpinned.candidate("coreutils"), "99.0")
+
+    @unittest.skipUnless(os.path.exists(LIBFAKETIME), "needs libfaketime (Debian's faketime)")
+    def test_a_key_without_expiry_keeps_apt_working_years_later(self):
+        # The repository re-signed five years on by its publisher, fetched by
+        # a machine that still has the key its package gave it then.
+        cases = [
+            ("a key without expiry, as the README makes it", self.signer, None),
+            ("a key made to expire in three years, its expiry moved on since",
+             GnuPG(self.path("gnupg-expiring"), "Ourdin expiring key <expiring@ourdin.invalid>", expires="3y"),
+             r"EXPKEYSIG|expired"),
+        ]
+        for number, (name, key, refused) in enumerate(cases):
+            with self.subTest(name):
+                if key is not self.signer:
+                    self.addCleanup(key.close)
+                sources = sources_with_key(self.sources_text, key.armored_public())
+                if key is not self.signer:
+                    key.extend_expiry(YEARS_LATER)
+                repository = self.path(f"repository-years-later-{number}")
+                key.publish(repository, self.debs["1.2.1"], clock=YEARS_LATER)
+                self.serve(os.path.join(repository, "public"))
+                apt = Apt(self.path(f"apt-years-later-{number}"), sources, self.preferences_text, clock=YEARS_LATER)
+                if refused is None:
+                    self.assert_update_succeeds(apt)
+                    self.assertEqual(apt.candidate(), "1.2.1")
+                else:
+                    _, output = apt.update()
+                    self.assertRegex(output, rf"(?m)^[WE]: .*({refused})", output)
+                    self.assertIsNone(apt.candidate(), output)
 
     def test_apt_refuses_an_index_it_cannot_trust(self):
         def edit_packages(tree):

@@ -82,12 +82,28 @@ def publish(server, key, setup_bytes, version=NEWER, serial=1, sha256=None):
     server.files = {"/update.json": manifest, "/update.json.sig": sign(key, manifest), "/setup.exe": setup_bytes}
 
 
+def program_of_version(program, current, newer):
+    """The test build's program as a build of `newer` would be: the updater
+    counts a setup as installed only when the program it leaves reports the
+    newer version, so the compiled-in version strings (same length) are
+    replaced, and a trailing mark keeps the bytes apart even where they are
+    not."""
+    assert len(current) == len(newer), (current, newer)
+    patched, count = program, 0
+    for old, new in ((f"\0{current}\0".encode(), f"\0{newer}\0".encode()),
+                     (current.encode("utf-16-le"), newer.encode("utf-16-le"))):
+        count += patched.count(old)
+        patched = patched.replace(old, new)
+    check.assertGreater(count, 0, f"no version string {current} in the test build's program")
+    return patched + b"\0newer build"
+
+
 class Update:
     def __init__(self, context, options):
         self.context = context
         self.options = options
         self.updates = context.profile / "updates"
-        self.newer_program = context.program_bytes() + b"\0newer build"
+        self.newer_program = program_of_version(context.program_bytes(), context.options.version, NEWER)
         program = context.scratch / "ourdin-newer.exe"
         program.write_bytes(self.newer_program)
         self.newer_setup = context.make_setup(f"Ourdin_{NEWER}_x64-setup.exe", version=NEWER, program=program)
