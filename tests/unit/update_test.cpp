@@ -621,8 +621,7 @@ TEST(ElevatedApply, Arguments) {
                              4242};
   const std::vector<std::u16string> arguments = cadre::update::apply_arguments(request);
   EXPECT_EQ(cadre::update::parse_apply_arguments(arguments), request);
-  // A profile on a share, with a space and a trailing backslash.
-  const ApplyRequest spaced{u"\\\\server\\share\\My Profile\\updates\\1.2.2\\", u"setup.exe", 7};
+  const ApplyRequest spaced{u"D:/My Profile\\updates\\1.2.2\\", u"setup 1.2.2.exe", 7};
   EXPECT_EQ(cadre::update::parse_apply_arguments(cadre::update::apply_arguments(spaced)), spaced);
 
   struct Row {
@@ -636,6 +635,10 @@ TEST(ElevatedApply, Arguments) {
       {"one argument more", {arguments[0], arguments[1], arguments[2], arguments[3], u"x"}},
       {"relative folder", {arguments[0], u"updates\\1.2.2", arguments[2], arguments[3]}},
       {"rooted without a drive", {arguments[0], u"\\updates", arguments[2], arguments[3]}},
+      // The elevated process would sign in to whatever server it names.
+      {"a share", {arguments[0], u"\\\\attacker\\share\\1.2.2", arguments[2], arguments[3]}},
+      {"a device path", {arguments[0], u"\\\\?\\C:\\updates", arguments[2], arguments[3]}},
+      {"a drive alone", {arguments[0], u"C:", arguments[2], arguments[3]}},
       {"setup in another folder", {arguments[0], arguments[1], u"..\\..\\ourdin.exe", arguments[3]}},
       {"setup with a drive", {arguments[0], arguments[1], u"C:setup.exe", arguments[3]}},
       {"setup is a stream", {arguments[0], arguments[1], u"setup.exe:evil", arguments[3]}},

@@ -89,10 +89,13 @@ std::uint32_t apply(const UpdaterSettings& settings, const update::ApplyRequest&
   if (!update::updates_enabled(read_policy(settings, update::Scope::per_machine), update::Scope::per_machine)) {
     return refused(ApplyVerdict::turned_off);
   }
+  const fs::path source(std::wstring(request.folder.begin(), request.folder.end()));
+  // A network drive mapped in this session would have this process sign in
+  // to its server, as a share would.
+  if (::GetDriveTypeW(source.root_path().c_str()) == DRIVE_REMOTE) return refused(ApplyVerdict::bad_request);
   std::optional<AdminFolder> folder = make_admin_folder(wide(settings.identifier) + L"-update");
   if (!folder) return refused(ApplyVerdict::no_admin_folder);
 
-  const fs::path source(std::wstring(request.folder.begin(), request.folder.end()));
   const std::wstring setup_name(request.setup_name.begin(), request.setup_name.end());
   std::optional<LockedCopy> manifest =
       copy_locked(source / update::manifest_file_name, folder->path / update::manifest_file_name,

@@ -8,12 +8,12 @@
 namespace cadre::update {
 namespace {
 
-bool absolute_windows_path(std::u16string_view path) {
-  bool drive = path.size() >= 3 &&
-               ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) && path[1] == u':' &&
-               (path[2] == u'\\' || path[2] == u'/');
-  bool share = path.size() >= 3 && path[0] == u'\\' && path[1] == u'\\' && path[2] != u'\\';
-  return drive || share;
+// A drive's path: never a share (\\server\...), which would have the
+// elevated process sign in to a server the user's programs named, nor a
+// device or \\?\ path.
+bool local_absolute_path(std::u16string_view path) {
+  return path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+         path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
 }
 
 std::optional<std::uint32_t> parse_process_id(std::u16string_view text) {
@@ -52,7 +52,7 @@ std::vector<std::u16string> apply_arguments(const ApplyRequest& request) {
 std::optional<ApplyRequest> parse_apply_arguments(std::span<const std::u16string> arguments) {
   if (arguments.size() != 4 || arguments[0] != apply_switch) return std::nullopt;
   ApplyRequest request{arguments[1], arguments[2], 0};
-  if (!absolute_windows_path(request.folder) || request.folder.find(u'\0') != std::u16string::npos ||
+  if (!local_absolute_path(request.folder) || request.folder.find(u'\0') != std::u16string::npos ||
       !plain_file_name(request.setup_name)) {
     return std::nullopt;
   }

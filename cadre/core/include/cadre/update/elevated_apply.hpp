@@ -47,8 +47,8 @@ bool plain_file_name(std::u16string_view name);
 std::vector<std::u16string> apply_arguments(const ApplyRequest& request);
 
 // Nothing unless `arguments` (after the program's name) is exactly the
-// switch and a valid request: an absolute folder, a plain name, a process
-// id.
+// switch and a valid request: a folder on a drive (never a share), a plain
+// name, a process id.
 std::optional<ApplyRequest> parse_apply_arguments(std::span<const std::u16string> arguments);
 
 enum class ApplyVerdict : std::uint32_t {
