@@ -63,11 +63,11 @@ UniqueHandle start_setup(const std::wstring& setup) {
 }
 
 // A per-machine install is replaced with administrator rights, Windows
-// asking for them: not this copy in the user's profile nor the setup there
-// are run so, but the installed program in its own folder, which checks
-// and runs a copy of the setup of its own. Its exit code hands this process
-// the setup's handle, or says why it refused (that code is then the
-// result).
+// asking for them. Neither this copy in the user's profile nor the setup
+// there is run so: the installed program in its own folder is, and it
+// checks and runs a copy of the setup of its own. Its exit code hands this
+// process the setup's handle, or says why it refused (that code is then
+// the result).
 std::variant<UniqueHandle, int> start_elevated_apply(const fs::path& setup, const std::wstring& program,
                                                      ULONGLONG deadline) {
   const update::ApplyRequest request{to_u16(setup.parent_path().wstring()), to_u16(setup.filename().wstring()),
