@@ -10,6 +10,7 @@
 
 #include "cadre/update/attempt.hpp"
 #include "cadre/update/decide.hpp"
+#include "cadre/update/elevated_apply.hpp"
 #include "cadre/update/folders.hpp"
 #include "support/files.hpp"
 #include "support/update_verifier.hpp"
@@ -545,6 +546,126 @@ TEST(UpdateFolders, OnlyTheReadySetupsFolderStays) {
   cadre::update::remove_other_versions(updates, state);
   EXPECT_FALSE(fs::exists(updates / "1.2.2"));
   fs::remove_all(updates);
+}
+
+// The elevated side's own check of the copies it made: the signed manifest
+// (v121.json: 1.2.1, 1984512 bytes, digest 0123…) against the setup's
+// copy, whatever the profile's state file said.
+TEST(ElevatedApply, VerifiesItsOwnCopies) {
+  using cadre::update::ApplyVerdict;
+  const std::vector<cadre::update::PublicKey> keys = compiled_keys();
+  const auto digest = *cadre::update::parse_sha256("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+  const auto other = *cadre::update::parse_sha256(std::string(64, 'f'));
+  const auto pinned = *cadre::update::parse_sha256(std::string(64, 'a'));
+  struct Row {
+    const char* name;
+    const char* manifest = "v121";
+    const char* signature = "v121";
+    const char* installed = "1.2.0";
+    std::uint64_t size = 1984512;
+    std::optional<cadre::update::Sha256> sha256;
+    std::optional<cadre::update::Sha256> signer;
+    bool same_publisher = true;
+    ApplyVerdict verdict = ApplyVerdict::apply;
+  };
+  const Row rows[] = {
+      {"genuine", "v121", "v121", "1.2.0", 1984512, digest, {}, true},
+      {"signed by the successor key", "v121", "v121.successor", "1.2.0", 1984512, digest, {}, true},
+      {"pinned signer", "v121_signers", "v121_signers", "1.2.0", 1984512, digest, pinned, false},
+      // A program named in a planted state file, or a setup swapped after
+      // the download: the manifest names another file.
+      {"another file", "v121", "v121", "1.2.0", 1984512, other, {}, true, ApplyVerdict::wrong_hash},
+      {"another size", "v121", "v121", "1.2.0", 1984511, digest, {}, true, ApplyVerdict::wrong_size},
+      {"unreadable copy", "v121", "v121", "1.2.0", 1984512, std::nullopt, {}, true, ApplyVerdict::wrong_hash},
+      {"another publisher", "v121", "v121", "1.2.0", 1984512, digest, {}, false, ApplyVerdict::wrong_publisher},
+      {"pinned signer missing", "v121_signers", "v121_signers", "1.2.0", 1984512, digest, other, true,
+       ApplyVerdict::wrong_publisher},
+      {"not newer", "v121", "v121", "1.2.1", 1984512, digest, {}, true, ApplyVerdict::not_newer},
+      {"older", "v121", "v121", "1.3.0", 1984512, digest, {}, true, ApplyVerdict::not_newer},
+      {"expired", "expired", "expired", "1.2.0", 1984512, digest, {}, true, ApplyVerdict::expired},
+      {"unknown key", "v121", "v121.stranger", "1.2.0", 1984512, digest, {}, true, ApplyVerdict::unknown_key},
+      {"forged", "v121", "v121.forged", "1.2.0", 1984512, digest, {}, true, ApplyVerdict::bad_signature},
+      {"signature of another manifest", "v121", "v121_critical", "1.2.0", 1984512, digest, {}, true,
+       ApplyVerdict::bad_signature},
+      {"signature not base64", "v121", "!release\nnot*base64\n", "1.2.0", 1984512, digest, {}, true,
+       ApplyVerdict::malformed_signature},
+      {"no signature", "v121", "!", "1.2.0", 1984512, digest, {}, true, ApplyVerdict::malformed_signature},
+      {"manifest not ours", "truncated", "truncated", "1.2.0", 1984512, digest, {}, true,
+       ApplyVerdict::malformed_manifest},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string manifest = test_support::read_text(manifest_dir / (std::string(row.manifest) + ".json"));
+    const std::string signature = row.signature[0] == '!'
+                                      ? std::string(row.signature + 1)
+                                      : test_support::read_text(signed_dir / (std::string(row.signature) + ".sig"));
+    cadre::update::ApplyCheck check;
+    check.manifest = manifest;
+    check.signature = signature;
+    check.keys = keys;
+    check.verify = test_support::update_verifier();
+    check.installed = *cadre::parse_semver(row.installed);
+    check.today = std::chrono::sys_days{std::chrono::year{2026} / 12 / 14};
+    check.setup_size = row.size;
+    check.setup_sha256 = row.sha256;
+    check.setup_signer = row.signer;
+    check.same_publisher_as_installed = row.same_publisher;
+    ApplyVerdict verdict = cadre::update::check_setup_to_apply(check);
+    EXPECT_EQ(verdict, row.verdict) << cadre::update::describe(verdict);
+  }
+}
+
+TEST(ElevatedApply, Arguments) {
+  using cadre::update::ApplyRequest;
+  const ApplyRequest request{u"C:\\Users\\l\u00e9a\\AppData\\Local\\fr.ourdin\\updates\\1.2.2", u"setup-1.2.2.exe",
+                             4242};
+  const std::vector<std::u16string> arguments = cadre::update::apply_arguments(request);
+  EXPECT_EQ(cadre::update::parse_apply_arguments(arguments), request);
+  const ApplyRequest spaced{u"D:/My Profile\\updates\\1.2.2\\", u"setup 1.2.2.exe", 7};
+  EXPECT_EQ(cadre::update::parse_apply_arguments(cadre::update::apply_arguments(spaced)), spaced);
+
+  struct Row {
+    const char* name;
+    std::vector<std::u16string> arguments;
+  };
+  const Row refused[] = {
+      {"nothing", {}},
+      {"another switch", {u"--cadre-update-helper", arguments[1], arguments[2], arguments[3]}},
+      {"one argument short", {arguments[0], arguments[1], arguments[2]}},
+      {"one argument more", {arguments[0], arguments[1], arguments[2], arguments[3], u"x"}},
+      {"relative folder", {arguments[0], u"updates\\1.2.2", arguments[2], arguments[3]}},
+      {"rooted without a drive", {arguments[0], u"\\updates", arguments[2], arguments[3]}},
+      // The elevated process would sign in to whatever server it names.
+      {"a share", {arguments[0], u"\\\\attacker\\share\\1.2.2", arguments[2], arguments[3]}},
+      {"a device path", {arguments[0], u"\\\\?\\C:\\updates", arguments[2], arguments[3]}},
+      {"a drive alone", {arguments[0], u"C:", arguments[2], arguments[3]}},
+      {"setup in another folder", {arguments[0], arguments[1], u"..\\..\\ourdin.exe", arguments[3]}},
+      {"setup with a drive", {arguments[0], arguments[1], u"C:setup.exe", arguments[3]}},
+      {"setup is a stream", {arguments[0], arguments[1], u"setup.exe:evil", arguments[3]}},
+      {"setup name with a trailing dot", {arguments[0], arguments[1], u"setup.exe.", arguments[3]}},
+      {"setup name ..", {arguments[0], arguments[1], u"..", arguments[3]}},
+      {"no process", {arguments[0], arguments[1], arguments[2], u"0"}},
+      {"process not a number", {arguments[0], arguments[1], arguments[2], u"12a"}},
+      {"process too large", {arguments[0], arguments[1], arguments[2], u"4294967296"}},
+      {"negative process", {arguments[0], arguments[1], arguments[2], u"-5"}},
+  };
+  for (const Row& row : refused) {
+    EXPECT_EQ(cadre::update::parse_apply_arguments(row.arguments), std::nullopt) << row.name;
+  }
+}
+
+// The one exit code says both: the setup's handle, or why nothing ran.
+TEST(ElevatedApply, ExitCode) {
+  using cadre::update::ApplyVerdict;
+  for (ApplyVerdict verdict : {ApplyVerdict::bad_request, ApplyVerdict::wrong_hash, ApplyVerdict::not_started}) {
+    EXPECT_EQ(cadre::update::handed_handle(cadre::update::refusal_exit_code(verdict)), std::nullopt)
+        << cadre::update::describe(verdict);
+  }
+  EXPECT_EQ(cadre::update::handed_handle(0x1a4), 0x1a4u);
+  // Not handles: nothing, an access violation's status, a plain setup code.
+  for (std::uint32_t code : {0u, 0xC0000005u, 0xC0000140u, 2u}) {
+    EXPECT_EQ(cadre::update::handed_handle(code), std::nullopt) << code;
+  }
 }
 
 }  // namespace

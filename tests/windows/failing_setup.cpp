@@ -1,9 +1,10 @@
 // A setup that never installs anything, served to the updater in place of a
-// real one. Each run appends its command line to the file named by
-// OURDIN_TEST_SETUP_RUNS, then, as OURDIN_TEST_SETUP_MODE says, ends at once
-// with the setup's "stopped by an error" (fail), ends at once with success
-// having installed nothing (succeed: a mislabelled setup), or waits until
-// it is killed (hang). Both come to it through the program and its update helper, which
+// real one. Each run appends its command line and, after a tab, its TEMP
+// folder to the file named by OURDIN_TEST_SETUP_RUNS, then, as
+// OURDIN_TEST_SETUP_MODE says, ends at once with the setup's "stopped by an
+// error" (fail), ends at once with success having installed nothing
+// (succeed: a mislabelled setup), or waits until it is killed (hang). They
+// come to it through the program and its update helper, which
 // pass their environment on.
 #include <windows.h>
 
@@ -23,7 +24,7 @@ void append_run(const std::wstring& log) {
   HANDLE file = ::CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
-  const std::wstring line = std::wstring(::GetCommandLineW()) + L"\n";
+  const std::wstring line = std::wstring(::GetCommandLineW()) + L"\t" + variable(L"TEMP") + L"\n";
   int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
                                    nullptr);
   std::string text(static_cast<std::size_t>(size), '\0');

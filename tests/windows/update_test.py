@@ -18,6 +18,7 @@ import hashlib
 import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -73,12 +74,16 @@ def sign(key, data):
     return b"test\n" + base64.b64encode(signature) + b"\n"
 
 
-def publish(server, key, setup_bytes, version=NEWER, serial=1, sha256=None):
-    manifest = json.dumps({
+def manifest_of(setup_bytes, version=NEWER, serial=1, sha256=None):
+    return json.dumps({
         "format": 1, "serial": serial, "expires": "2099-12-31", "version": version,
         "url": f"http://127.0.0.1:{PORT}/setup.exe", "size": len(setup_bytes),
         "sha256": sha256 or hashlib.sha256(setup_bytes).hexdigest(), "notes": "Corrections.",
     }).encode()
+
+
+def publish(server, key, setup_bytes, version=NEWER, serial=1, sha256=None):
+    manifest = manifest_of(setup_bytes, version, serial, sha256)
     server.files = {"/update.json": manifest, "/update.json.sig": sign(key, manifest), "/setup.exe": setup_bytes}
 
 
@@ -366,6 +371,41 @@ def case_failures(context, options):
         server.close()
 
 
+class ProcessWatch:
+    """Records, until stopped, the command line of every process of this
+    Wine prefix that it sees (often enough to see short-lived ones)."""
+
+    def __init__(self):
+        self.seen = set()
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+        while not self.stopped.wait(0.05):
+            for entry in Path("/proc").iterdir():
+                if not entry.name.isdigit():
+                    continue
+                try:
+                    if prefix not in (entry / "environ").read_bytes().split(b"\0"):
+                        continue
+                    arguments = (entry / "cmdline").read_bytes().decode("utf-8", "replace").split("\0")
+                except OSError:
+                    continue
+                self.seen.add(tuple(a for a in arguments if a))
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+
+
+# The elevated side's refusals, as the helper keeps them (odd exit codes:
+# 2 × the reason + 1).
+REFUSED_WRONG_SIZE = 25
+REFUSED_WRONG_HASH = 27
+
+
 def machine_policy(context, value):
     """HKLM's `Updates` policy value, or none."""
     key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Ourdin"
@@ -379,9 +419,10 @@ def case_machine(context, options):
     """A per-machine install (/ALLUSERS) is its administrators' to update:
     without a policy, and with policy 2 (notify only, which the program
     takes for "off" on a per-machine copy), it asks the server for nothing.
-    With HKLM's policy 1 it downloads the newer setup, and the next start
-    runs it per machine: the per-machine entry and program are the newer
-    ones, and no per-user copy appears."""
+    With HKLM's policy 1 the elevated side refuses what the profile says
+    (elevated_side_refuses_the_profile); it downloads the newer setup, and
+    the next start runs it per machine: the per-machine entry and program
+    are the newer ones, and no per-user copy appears."""
     update = Update(context, options)
     server = Server()
     program = context.machine_folder / "ourdin.exe"
@@ -399,6 +440,9 @@ def case_machine(context, options):
                 check.assertFalse((update.updates / NEWER).exists(), f"downloaded with policy {policy}")
 
             machine_policy(context, 1)
+            elevated_side_refuses_the_profile(context, options, update, server, program)
+            publish(server, options.key, update.newer_setup.read_bytes())
+            server.requests.clear()
             ready = update.updates / NEWER / f"setup-{NEWER}.exe"
             run = run_installed(context, program,
                                 f"window\nwait-file {context.prefix.windows_path(ready)}\nsleep 1500\nquestions\nclose\n")
@@ -421,6 +465,129 @@ def case_machine(context, options):
         end_chain(context)
         machine_policy(context, None)
         server.close()
+
+
+def elevated_side_refuses_the_profile(context, options, update, server, program):
+    """What the elevated side runs is its own checked copy, never a file of
+    the user's profile: a state file planted to name a copy of the
+    installed program (with a library beside it), and a setup replaced
+    after its download (the state file made to match), are refused by the
+    installed program's own check; a genuine setup runs from a folder of
+    the administrators' own, with its temporary files there too. (Wine
+    asks nothing for "runas"; the program and folders used are what is
+    checked.)"""
+    runs = context.scratch / "setup-runs.txt"
+    environment = {"OURDIN_TEST_SETUP_RUNS": context.prefix.windows_path(runs), "OURDIN_TEST_SETUP_MODE": "fail"}
+    failing = Path(options.failing_setup).read_bytes()
+    chain = ("ourdin.exe", "update-helper.exe", "setup.exe")
+    record = context.scratch / "scenario.txt.record"
+
+    def setup_runs():
+        return runs.read_text(encoding="utf-8").splitlines() if runs.exists() else []
+
+    def start_and_settle(what, scenario="window\nsleep 1000\nclose\n"):
+        """A start that runs the waiting setup, and the chain it makes, to
+        its end: the attempt settled by the restarted program."""
+        run_installed(context, program, scenario, environment)
+        wait_until(lambda: (update.state() or {}).get("applying") is None and not prefix_processes(chain),
+                   lambda: f"{what}: the chain did not end; state: {update.state()}")
+        windows = [line for line in record.read_text(encoding="utf-8").splitlines()
+                   if json.loads(line).get("event") == "window"] if record.exists() else []
+        check.assertEqual(len(windows), 1, f"{what}: not the one window of the restarted program")
+        check.assertEqual((context.registry(context.machine_key) or {}).get("DisplayVersion"), options.version, what)
+
+    def kept_result(version):
+        return int((update.updates / version / "setup-result.txt").read_text().strip())
+
+    watch = ProcessWatch()
+    try:
+        server.files = {}
+        planted_version = "1.2.5"
+        folder = update.updates / planted_version
+        folder.mkdir(parents=True)
+        # A genuine manifest and signature beside, for another setup: all
+        # that the user's programs can get of the publisher's.
+        manifest = manifest_of(failing, planted_version)
+        (folder / "manifest.json").write_bytes(manifest)
+        (folder / "manifest.json.sig").write_bytes(sign(options.key, manifest))
+        planted = program.read_bytes()
+        (folder / f"setup-{planted_version}.exe").write_bytes(planted)
+        (folder / "WebView2Loader.dll").write_bytes(Path(options.runtime).read_bytes())
+        (update.updates / "state.json").write_text(json.dumps({
+            "install_id": "0123456789abcdef0123456789abcdef", "highest_serial": 0, "last_check": 0, "attempts": {},
+            "applying": None, "rejected": None,
+            "ready": {"version": planted_version, "file": f"setup-{planted_version}.exe", "size": len(planted),
+                      "sha256": hashlib.sha256(planted).hexdigest(), "automatic": True, "signers": []}}))
+        start_and_settle("a planted state file")
+        check.assertEqual(kept_result(planted_version), REFUSED_WRONG_SIZE, "the planted program was not refused")
+        check.assertEqual(setup_runs(), [])
+        shutil.rmtree(update.updates)
+
+        # Downloaded for real, then replaced, the state file made to match.
+        version = "1.2.4"
+        publish(server, options.key, failing, version=version)
+        downloaded = update.updates / version / f"setup-{version}.exe"
+        run_installed(context, program, f"window\nwait-file {context.prefix.windows_path(downloaded)}\nsleep 1500\n"
+                      "close\n", environment)
+        wait_until(lambda: (update.state() or {}).get("ready") is not None, f"no setup ready; {update.state()}")
+        # Served no more: a check would take the state file's other digest
+        # for a withdrawal and fetch the setup again.
+        server.files = {}
+        swapped = bytearray(failing)
+        swapped[-1] ^= 1
+
+        def replace_setup(setup_bytes):
+            downloaded.write_bytes(setup_bytes)
+            state = update.state()
+            state["ready"]["sha256"] = hashlib.sha256(setup_bytes).hexdigest()
+            (update.updates / "state.json").write_text(json.dumps(state))
+        replace_setup(bytes(swapped))
+        start_and_settle("a setup replaced after its download")
+        check.assertEqual(kept_result(version), REFUSED_WRONG_HASH, "the replaced setup was not refused")
+        check.assertEqual(setup_runs(), [], "the replaced setup ran")
+
+        # The genuine one runs elevated: from the administrators' folder,
+        # not the profile.
+        replace_setup(failing)
+        start_and_settle("a genuine setup")
+        check.assertEqual(len(setup_runs()), 1, f"the genuine setup did not run once; state: {update.state()}")
+        line, temporary = setup_runs()[0].split("\t")
+        check.assertIn("/S /UPDATE /ALLUSERS", line)
+        ran = line.split('"')[1]
+        admin_folder = ran.rsplit("\\", 1)[0]
+        check.assertTrue(ran.lower().startswith("c:\\windows\\temp\\") and ran.lower().endswith("\\setup.exe"),
+                         f"the setup ran from {ran}")
+        check.assertTrue(temporary.lower().startswith(admin_folder.lower() + "\\"),
+                         f"the setup's TEMP {temporary} is not in {admin_folder}")
+        check.assertFalse((unix_path(context, admin_folder) / "manifest.json").exists(), "the checked copies are left")
+        shutil.rmtree(update.updates)
+    finally:
+        watch.stop()
+    def image(seen):
+        """The program a process runs: past Wine's loader, which a process
+        shows first while it starts."""
+        arguments = list(seen)
+        while len(arguments) > 1 and Path(arguments[0]).name.startswith("wine"):
+            arguments.pop(0)
+        return (context.prefix.windows_path(arguments[0]) if arguments[0].startswith("/") else arguments[0]).lower()
+    elevated = [seen for seen in watch.seen if any("--cadre-update-apply" in a for a in seen)]
+    check.assertTrue(elevated, "the elevated side was never seen")
+    for seen in elevated:
+        check.assertEqual(image(seen), context.prefix.windows_path(program).lower(), f"the elevated side: {seen}")
+    profile = context.prefix.windows_path(context.profile).lower() + "\\"
+    from_profile = [seen for seen in watch.seen
+                    if image(seen).startswith(profile) and not image(seen).endswith("\\update-helper.exe")]
+    check.assertEqual(from_profile, [], "a program of the profile ran")
+
+
+def unix_path(context, windows):
+    """The prefix's file for a C: path, its names matched as Windows does
+    (without regard to case)."""
+    path = context.prefix.root / "drive_c"
+    for part in windows.split("\\")[1:]:
+        same = [p for p in path.iterdir() if p.name.lower() == part.lower()] if path.is_dir() else []
+        path = same[0] if same else path / part
+    return path
 
 
 def end_chain(context):

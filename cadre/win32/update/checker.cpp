@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "app_impl.hpp"
 #include "cadre/update/decide.hpp"
+#include "cadre/update/elevated_apply.hpp"
 #include "cadre/update/folders.hpp"
 #include "update/crypto.hpp"
 #include "update/http.hpp"
@@ -52,6 +54,13 @@ LRESULT CALLBACK checker_procedure(HWND window, UINT message, WPARAM wparam, LPA
     return 0;
   }
   return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool write_whole(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 BOOL CALLBACK find_own_window(HWND window, LPARAM found) {
@@ -135,7 +144,12 @@ bool check_once(const UpdaterSettings& settings, const fs::path& updates) {
     // Whole but not the publisher's: that version and hash are not fetched
     // again (a network failure is, at the next check).
     if (downloaded && !checked) state.rejected = update::RejectedSetup{found.version, found.sha256};
-    bool good = checked && ::MoveFileExW(partial.c_str(), (folder / name).c_str(), MOVEFILE_REPLACE_EXISTING);
+    // The manifest and its signature stay beside the setup: a per-machine
+    // copy's elevated side checks the setup against them, not against the
+    // state file.
+    bool good = checked && write_whole(folder / update::manifest_file_name, in.manifest) &&
+                write_whole(folder / update::signature_file_name, in.signature) &&
+                ::MoveFileExW(partial.c_str(), (folder / name).c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!good) {
       fs::remove_all(folder, error);
     } else {

@@ -87,11 +87,15 @@ std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path) 
     file.release_ownership();
     return std::nullopt;
   }
-  return sha256([&file](auto add) {
+  return sha256_of_open_file(file.get());
+}
+
+std::optional<update::Sha256> sha256_of_open_file(void* file) {
+  return sha256([file](auto add) {
     std::vector<std::uint8_t> buffer(1 << 16);
     while (true) {
       DWORD read = 0;
-      if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+      if (!::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
       if (read == 0) return true;
       if (!add(buffer.data(), read)) return false;
     }

@@ -18,6 +18,8 @@ std::optional<update::Sha256> sha256_of_bytes(std::span<const std::uint8_t> byte
 
 // Nothing when the file cannot be read to its end.
 std::optional<update::Sha256> sha256_of_file(const std::filesystem::path& path);
+// From the handle's current position to the end.
+std::optional<update::Sha256> sha256_of_open_file(void* file);
 
 // 32 hex digits from the system's random number generator.
 std::optional<std::string> random_install_id();

@@ -71,6 +71,7 @@ ManifestDPIAware true
 !define ERROR_SHARING_VIOLATION 32
 !define ERROR_LOCK_VIOLATION 33
 !define MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH 9
+!define MOVEFILE_DELAY_UNTIL_REBOOT 4
 !define EXIT_MSI_INSTALLED 7
 ; How long a silent setup waits for a running Ourdin to end, in seconds.
 !ifndef RUNNING_WAIT
@@ -589,9 +590,36 @@ Section "-un.${PRODUCT}"
   ${EndIf}
   Delete "$INSTDIR\Uninstall.exe"
   Delete "$INSTDIR\Uninstall.exe.new"
+  ${If} ${FileExists} "$INSTDIR\Uninstall.exe"
+    Call un.RemoveRunningUninstaller
+  ${EndIf}
   ; Never recursive: the folder goes only when nothing of the user's is left.
+  ; Not this process's current folder, which would keep it.
+  SetOutPath "$SYSDIR"
   RMDir "$INSTDIR"
 SectionEnd
+
+; An uninstaller run in its own folder (the elevated one: $INSTDIR's own,
+; with _?=, never a copy in the user's temporary folder) cannot delete
+; itself while it runs. It moves itself out, into the system's temporary
+; folder, and is deleted there at the next restart, the folder going now.
+; When Windows refuses the move (another volume; Wine never renames a
+; running program), the system's command interpreter, started from the
+; system's folder, waits for this uninstaller to end (30 s at most), then
+; deletes it and removes the folder if nothing else is left in it. Never a
+; pending deletion of "Uninstall.exe" itself: it would take a later
+; installation's.
+Function un.RemoveRunningUninstaller
+  System::Call 'kernel32::GetCurrentProcessId() i .R0'
+  StrCpy $R1 "$WINDIR\Temp\${IDENTIFIER}-uninstall-$R0.exe"
+  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\Uninstall.exe", w R1, i 0) i .R2'
+  ${If} $R2 != 0
+    System::Call 'kernel32::MoveFileExW(w R1, p 0, i ${MOVEFILE_DELAY_UNTIL_REBOOT})'
+    Return
+  ${EndIf}
+  SetOutPath "$SYSDIR"
+  Exec '"$SYSDIR\cmd.exe" /d /q /c for /l %i in (1,1,30) do @(ping -n 2 127.0.0.1 >nul & del /f /q "$INSTDIR\Uninstall.exe" 2>nul & if not exist "$INSTDIR\Uninstall.exe" (rd "$INSTDIR" 2>nul & exit))'
+FunctionEnd
 
 Function un.DeleteProfile
   ; The web view's profile, of the user who uninstalls.
@@ -627,8 +655,11 @@ Function un.RunElevated
   ${If} ${SectionIsSelected} ${DeleteDataSection}
     StrCpy $R1 "$R1 /DELETEDATA"
   ${EndIf}
-  ; _?= last: it takes the rest of the line, spaces included.
-  nsExec::Exec '"$PLUGINSDIR\setup-helper.exe" elevated "$EXEPATH" "$R1 _?=$INSTDIR"'
+  ; The installed uninstaller, in its folder only administrators can write:
+  ; never this copy in the user's temporary folder, which any program of
+  ; the user's could have replaced or put a library beside. _?= runs it in
+  ; place, and last: it takes the rest of the line, spaces included.
+  nsExec::Exec '"$PLUGINSDIR\setup-helper.exe" elevated "$INSTDIR\Uninstall.exe" "$R1 _?=$INSTDIR"'
   Pop $R1
   ${If} $R1 == ${EXIT_DATA_LEFT_TO_CALLER}
     Call un.DeleteProfile

@@ -522,9 +522,10 @@ def error_dialogs():
 
 
 def wait_for(condition, seconds, failure):
+    """Waits for `condition`; `failure` is the message, or makes it."""
     deadline = time.monotonic() + seconds
     while not condition():
-        check.assertLess(time.monotonic(), deadline, failure)
+        check.assertLess(time.monotonic(), deadline, failure() if callable(failure) else failure)
         time.sleep(0.2)
 
 
@@ -705,7 +706,11 @@ def case_elevated_uninstall(context):
         check.assertEqual(context.install(setup, "/ALLUSERS"), EXIT_NO_RUNTIME)
         (context.profile / "EBWebView").mkdir(parents=True, exist_ok=True)
         check.assertEqual(context.uninstall(context.machine_folder, *arguments), 0, arguments)
-        check.assertFalse(context.machine_folder.exists(), "the program folder is left")
+        # The elevated uninstaller is the installed one, run in place: its
+        # own file and the folder go once it has ended.
+        wait_for(lambda: not context.machine_folder.exists(), 60,
+                 lambda: f"the program folder is left: {sorted(p.name for p in context.machine_folder.iterdir())}"
+                 if context.machine_folder.exists() else "")
         check.assertIsNone(context.registry(context.machine_key), "the HKLM entry is left")
         check.assertFalse(context.machine_start_menu.exists() or context.machine_desktop.exists(), "shortcuts left")
         check.assertEqual(context.profile.exists(), profile_kept, f"the profile, with {arguments}")

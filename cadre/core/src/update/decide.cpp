@@ -52,27 +52,37 @@ bool in_rollout(std::string_view install_id, const SemVer& version, int percent)
   return static_cast<int>(fnv1a(key) % 100) < percent;
 }
 
+SignedManifest read_signed_manifest(std::string_view manifest, std::string_view signature_text,
+                                    std::span<const PublicKey> keys, const Verifier& verify,
+                                    bool allow_loopback_http) {
+  auto refused = [](Reason reason, std::string detail = {}) {
+    return SignedManifest{reason, std::nullopt, std::move(detail)};
+  };
+  std::optional<DetachedSignature> signature = parse_signature_file(signature_text);
+  if (!signature) return refused(Reason::malformed_signature);
+  const PublicKey* key = nullptr;
+  for (const PublicKey& candidate : keys) {
+    if (candidate.id != signature->key_id) continue;
+    // Two keys under one id: neither is trusted.
+    if (key) return refused(Reason::unknown_key, signature->key_id + " (named twice)");
+    key = &candidate;
+  }
+  if (!key) return refused(Reason::unknown_key, signature->key_id);
+  auto message = std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size());
+  if (!verify || !verify(key->point, message, signature->der)) return refused(Reason::bad_signature);
+  Result<Manifest> parsed = parse_manifest(manifest, allow_loopback_http);
+  if (!parsed) return refused(Reason::malformed_manifest, parsed.error().message);
+  return SignedManifest{Reason::none, std::move(parsed).value(), {}};
+}
+
 Decision decide(const Inputs& in) {
   static const State nothing_seen;
   const State& seen = in.seen ? *in.seen : nothing_seen;
   if (!updates_enabled(in.policy, in.scope)) return ignore(Reason::turned_off);
 
-  std::optional<DetachedSignature> signature = parse_signature_file(in.signature);
-  if (!signature) return refuse(Reason::malformed_signature);
-  const PublicKey* key = nullptr;
-  for (const PublicKey& candidate : in.keys) {
-    if (candidate.id != signature->key_id) continue;
-    // Two keys under one id: neither is trusted.
-    if (key) return refuse(Reason::unknown_key, signature->key_id + " (named twice)");
-    key = &candidate;
-  }
-  if (!key) return refuse(Reason::unknown_key, signature->key_id);
-  auto message = std::span(reinterpret_cast<const std::uint8_t*>(in.manifest.data()), in.manifest.size());
-  if (!in.verify || !in.verify(key->point, message, signature->der)) return refuse(Reason::bad_signature);
-
-  Result<Manifest> parsed = parse_manifest(in.manifest, in.allow_loopback_http);
-  if (!parsed) return refuse(Reason::malformed_manifest, parsed.error().message);
-  Manifest manifest = std::move(parsed).value();
+  SignedManifest read = read_signed_manifest(in.manifest, in.signature, in.keys, in.verify, in.allow_loopback_http);
+  if (!read.manifest) return refuse(read.reason, std::move(read.detail));
+  Manifest manifest = std::move(*read.manifest);
   if (manifest.serial < seen.highest_serial) {
     return refuse(Reason::replayed_serial,
                   std::to_string(manifest.serial) + " < " + std::to_string(seen.highest_serial));

@@ -74,6 +74,18 @@ struct Inputs {
 
 Decision decide(const Inputs& in);
 
+// The manifest, when `signature` is a valid signature of its exact bytes by
+// one of `keys` (an id named twice trusts neither) and it parses; otherwise
+// the reason (a refusal's) and its detail.
+struct SignedManifest {
+  Reason reason = Reason::none;
+  std::optional<Manifest> manifest;
+  std::string detail;
+};
+SignedManifest read_signed_manifest(std::string_view manifest, std::string_view signature,
+                                    std::span<const PublicKey> keys, const Verifier& verify,
+                                    bool allow_loopback_http);
+
 // Whether a decision on a fresh manifest withdraws the waiting setup: the
 // manifest is genuine (its signature holds, its serial is not a replay) yet
 // no longer offers that version with that size and hash (put back to an
