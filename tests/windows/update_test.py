@@ -393,7 +393,9 @@ class ProcessWatch:
                     arguments = (entry / "cmdline").read_bytes().decode("utf-8", "replace").split("\0")
                 except OSError:
                     continue
-                self.seen.add(tuple(a for a in arguments if a))
+                # A process that is ending (a zombie) shows no command line.
+                if any(arguments):
+                    self.seen.add(tuple(a for a in arguments if a))
 
     def stop(self):
         self.stopped.set()
