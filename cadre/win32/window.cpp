@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app_impl.hpp"
 #include "cadre/window.hpp"
@@ -28,6 +30,10 @@ struct WindowState {
   // A close asked for while the web view was being created, carried out
   // once it exists.
   bool close_pending = false;
+  // Set once the window exists: from then on it owns this state. A
+  // creation that fails part-way still sends WM_NCDESTROY, while the
+  // builder owns the state.
+  bool owned_by_window = false;
 };
 
 constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
@@ -145,7 +151,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       if (state && state->webview) state->webview->close();
       break;
     case WM_NCDESTROY:
-      if (state) {
+      if (state && !state->owned_by_window) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      } else if (state) {
         std::unique_ptr<WindowState> owned(state);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         owned->app->window_labels.erase(owned->label);
@@ -202,11 +210,25 @@ Result<win32::UniqueWindow> create_native_window(App::Impl& app, const WindowBui
                                         min_client, frame_at(state->dpi), work, options.center, {work.left, work.top});
   int x = options.center ? placed.left : CW_USEDEFAULT;
   int y = options.center ? placed.top : CW_USEDEFAULT;
-  HWND window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(),
-                                  window_style, x, y, placed.width(), placed.height(), nullptr, nullptr,
-                                  ::GetModuleHandleW(nullptr), state.get());
-  if (!window) return Error{"the window could not be created"};
+  HWND window = nullptr;
+  DWORD failure = 0;
+  // Seen to fail now and then while the desktop's own window is still
+  // starting (a first program of a session); a second try a moment later
+  // succeeds.
+  for (int attempt = 0; attempt < 3 && !window; ++attempt) {
+    if (attempt > 0) ::Sleep(250);
+    window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(), window_style, x, y,
+                               placed.width(), placed.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                               state.get());
+    if (!window) {
+      failure = ::GetLastError();
+      std::fprintf(stderr, "cadre: the window could not be created (error %lu)%s\n",
+                   static_cast<unsigned long>(failure), attempt < 2 ? "; trying again" : "");
+    }
+  }
+  if (!window) return Error{"the window could not be created (error " + std::to_string(failure) + ")"};
   // From here the window owns its state and frees it when destroyed.
+  state->owned_by_window = true;
   state.release();
   app.window_labels.insert(options.label);
   ++app.open_windows;
