@@ -86,8 +86,17 @@ class Prefix:
             file = Path(scratch) / "runtime.reg"
             text = "Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines) + "\r\n"
             file.write_bytes(b"\xff\xfe" + text.encode("utf-16-le"))
-            subprocess.run([self.wine, "reg", "import", self.windows_path(file)], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Wine's `reg` has been seen to fail once in a while, with
+            # nothing to say, right after a program of the prefix ended; a
+            # second try a moment later succeeds.
+            for attempt in range(3):
+                result = subprocess.run([self.wine, "reg", "import", self.windows_path(file)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                if result.returncode == 0:
+                    return
+                time.sleep(0.5)
+            raise AssertionError(f"wine reg import failed ({result.returncode}): "
+                                 f"{result.stderr.decode(errors='replace')}\n{text}")
 
 
 def reg_string(text):
