@@ -1,8 +1,9 @@
 // The fatal-signal handler. Everything the handler needs (the report's
-// folder, the module table with build ids, an alternate stack) is prepared
-// at install time; in the handler only async-signal-safe calls are made
-// (open, write, rename, sigaction, clock_gettime, backtrace once its
-// unwinder is loaded) and nothing is allocated.
+// folder, the module table with build ids, an alternate stack, the other
+// threads' slots) is prepared at install time; in the handler only
+// async-signal-safe calls are made (open, write, rename, sigaction,
+// clock_gettime, backtrace once its unwinder is loaded) and nothing is
+// allocated.
 #include "cadre/crash_capture.hpp"
 
 #include <dlfcn.h>
@@ -29,6 +30,7 @@
 #include <system_error>
 
 #include "cadre/crash_report.hpp"
+#include "crash_threads_posix.hpp"
 
 namespace cadre {
 namespace {
@@ -37,7 +39,9 @@ namespace {
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr std::size_t max_modules = 768;
 constexpr std::size_t module_text_size = 96 * 1024;
-constexpr int max_frames = 128;
+constexpr int max_frames = crash_threads::max_frames;
+// How long the crashing thread waits for the others' stacks, in all.
+constexpr int thread_wait_ms = 1000;
 
 struct Range {
   std::uintptr_t start;
@@ -68,6 +72,10 @@ bool reports_sendable = false;
 struct sigaction previous[NSIG];
 std::atomic<bool> installed{false};
 std::atomic<bool> writing{false};
+// The thread writing the report and the signal it is writing it for: a
+// fault while the report is written still ends the process with that one.
+std::atomic<long> writer{0};
+std::atomic<int> original_signal{0};
 std::atomic<bool> terminating{false};
 std::terminate_handler previous_terminate = nullptr;
 alignas(16) unsigned char alternate_stack[64 * 1024];
@@ -140,21 +148,63 @@ const char* signal_name(int sig) {
   }
 }
 
-std::uintptr_t program_counter(void* context) {
-  if (!context) return 0;
-  auto* uc = static_cast<ucontext_t*>(context);
-#if defined(__x86_64__)
-  return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__aarch64__)
-  return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
-#else
-  (void)uc;
-  return 0;
-#endif
+using crash_threads::program_counter;
+
+long own_id() { return static_cast<long>(::syscall(SYS_gettid)); }
+
+const ModuleTable* frames_table = nullptr;
+
+// "frame <module> <offset>" lines: the interrupted instruction first, then
+// the walk past the signal handler's own frames (from `frames[0]`, taken
+// inside the handler).
+void put_frames(Out& out, std::uintptr_t pc, void* const* frames, int count) {
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (pc && reinterpret_cast<std::uintptr_t>(frames[i]) == pc) {
+      first = i + 1;
+      break;
+    }
+  }
+  const ModuleTable* table = frames_table;
+  for (int i = first - 1; i < count; ++i) {
+    const std::uintptr_t address = i < first ? pc : reinterpret_cast<std::uintptr_t>(frames[i]);
+    if (!address) continue;
+    out.put("frame ");
+    bool found = false;
+    if (table) {
+      for (std::size_t m = 0; m < table->count; ++m) {
+        if (address >= table->ranges[m].start && address < table->ranges[m].end) {
+          out.number(m, 10);
+          out.put(" ");
+          out.number(address - table->ranges[m].bias, 16);
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) {
+      out.put("- ");
+      out.number(address, 16);
+    }
+    out.put("\n");
+  }
+}
+
+void put_thread(Out& out, long id, const char* state) {
+  out.put("thread ");
+  out.number(static_cast<std::uint64_t>(id), 10);
+  char name[64];
+  crash_threads::read_name(id, name, sizeof name);
+  if (*name) {
+    out.put("\nname ");
+    out.put(name);
+  }
+  out.put("\nstate ");
+  out.put(state);
+  out.put("\n");
 }
 
 void write_report(int sig, void* context) {
-  if (writing.exchange(true)) return;  // one report per process
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   Out name;
@@ -182,38 +232,27 @@ void write_report(int sig, void* context) {
   out.number(static_cast<std::uint64_t>(now.tv_sec), 10);
   out.put("\n");
   out.put(head, head_size);
-  const ModuleTable* table = current_table.load(std::memory_order_acquire);
-  if (table) out.put(table->text.data(), table->text_size);
-  out.put("thread ");
-  out.number(static_cast<std::uint64_t>(::syscall(SYS_gettid)), 10);
-  out.put("\n");
+  frames_table = current_table.load(std::memory_order_acquire);
+  if (frames_table) out.put(frames_table->text.data(), frames_table->text_size);
 
+  // The crashing thread first, written out before the others are asked:
+  // whatever happens while they are, its stack is on disk.
+  const long self = own_id();
+  put_thread(out, self, "crashed");
   void* frames[max_frames];
-  int count = ::backtrace(frames, max_frames);
-  // The faulting instruction first: the walk begins inside this handler.
-  const std::uintptr_t pc = program_counter(context);
-  for (int i = -1; i < count; ++i) {
-    const std::uintptr_t address = i < 0 ? pc : reinterpret_cast<std::uintptr_t>(frames[i]);
-    if (!address) continue;
-    out.put("frame ");
-    bool found = false;
-    if (table) {
-      for (std::size_t m = 0; m < table->count; ++m) {
-        if (address >= table->ranges[m].start && address < table->ranges[m].end) {
-          out.number(m, 10);
-          out.put(" ");
-          out.number(address - table->ranges[m].bias, 16);
-          found = true;
-          break;
-        }
-      }
-    }
-    if (!found) {
-      out.put("- ");
-      out.number(address, 16);
-    }
-    out.put("\n");
-  }
+  const int count = ::backtrace(frames, max_frames);
+  put_frames(out, program_counter(context), frames, count);
+  out.flush();
+
+  crash_threads::gather(self, thread_wait_ms);
+  crash_threads::for_each(
+      self,
+      [](const crash_threads::Stack& stack, void* data) {
+        Out& o = *static_cast<Out*>(data);
+        put_thread(o, stack.id, stack.state);
+        if (stack.count > 0) put_frames(o, stack.pc, stack.frames, stack.count);
+      },
+      &out);
   out.flush();
   ::fsync(out.fd);
   ::close(out.fd);
@@ -236,6 +275,33 @@ bool still_ours(int sig) {
   struct sigaction now {};
   if (::sigaction(sig, nullptr, &now) != 0) return false;
   return (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == on_fatal;
+}
+
+// From a fault that came while the report was being written: the process
+// ends now, with the signal the report is about.
+[[noreturn]] void die_now() {
+  const int sig = original_signal.load();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  ::sigemptyset(&fallback.sa_mask);
+  ::sigaction(sig, &fallback, nullptr);
+  sigset_t only{};
+  ::sigemptyset(&only);
+  ::sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// Another thread is writing the report: this one waits for that to end the
+// process, and ends it itself if that never comes.
+[[noreturn]] void wait_for_writer() {
+  crash_threads::note_fault(own_id());
+  for (int i = 0; i < 100; ++i) {
+    const timespec pause{0, 100 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+  die_now();
 }
 
 void die(int sig) {
@@ -280,6 +346,13 @@ void on_fatal(int sig, siginfo_t* info, void* context) {
     errno = saved_errno;
     return;
   }
+  if (writing.exchange(true)) {
+    // One report per process.
+    if (writer.load() == own_id()) die_now();
+    wait_for_writer();
+  }
+  original_signal = sig;
+  writer = own_id();
   write_report(sig, context);
   if (sig == SIGABRT && is_handler(earlier)) call(earlier, sig, info, context);
   die(sig);
@@ -403,6 +476,9 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
   // now rather than in the handler.
   void* warm[4];
   (void)::backtrace(warm, 4);
+
+  // Without a free signal the other threads are listed without stacks.
+  (void)crash_threads::install();
 
   stack_t stack{};
   stack.ss_sp = alternate_stack;

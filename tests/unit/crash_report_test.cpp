@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cadre/crash_report.hpp"
 
@@ -18,7 +21,9 @@ Report sample() {
   report.time = 1765000000;
   report.sendable = true;
   report.modules = {{"/usr/bin/ourdin", "0af3"}, {"~/lib/libx.so", ""}};
-  report.threads = {{42, {{0, 0x1234}, {1, 0x10}, {-1, 0x7fff00001234}}}, {43, {}}};
+  report.threads = {{42, "ourdin", "crashed", {{0, 0x1234}, {1, 0x10}, {-1, 0x7fff00001234}}},
+                    {43, "gmain", "blocked", {}},
+                    {44, "", "", {{1, 0x20}}}};
   return report;
 }
 
@@ -41,6 +46,56 @@ TEST(CrashReport, TextFormRoundTrips) {
   cadre::Result<Report> read = parse(written_by_hand);
   ASSERT_TRUE(read);
   EXPECT_EQ(read.value().origin, "https://ourdin.fr");
+}
+
+TEST(CrashReport, EveryThreadIsReadWithItsNameStateAndFrames) {
+  // As the fatal handler writes it: the crashing thread first, then the
+  // others, some of them without a stack, and a name with a space.
+  const std::string text = std::string(report_magic) +
+                           "\nkind signal\nsignal 11\nreason SIGSEGV\nversion 1.2.1\ntime 1\nsendable 1\n"
+                           "module ab /usr/bin/ourdin\nmodule - /usr/lib/libc.so.6\n"
+                           "thread 100\nname ourdin\nstate crashed\nframe 0 1a\nframe 1 2b\n"
+                           "thread 101\nname pool-spawner\nstate answered\nframe 1 3c\nframe 0 4d\nframe - 7f00\n"
+                           "thread 102\nname gmain\nstate blocked\n"
+                           "thread 103\nname Web Worker\nstate no-answer\n"
+                           "thread 104\nstate answered\nframe 1 5e\n";
+  cadre::Result<Report> read = parse(text);
+  ASSERT_TRUE(read) << read.error().message;
+  const struct {
+    std::uint64_t id;
+    const char* name;
+    const char* state;
+    std::vector<std::pair<int, std::uint64_t>> frames;
+  } expected[] = {
+      {100, "ourdin", "crashed", {{0, 0x1a}, {1, 0x2b}}},
+      {101, "pool-spawner", "answered", {{1, 0x3c}, {0, 0x4d}, {-1, 0x7f00}}},
+      {102, "gmain", "blocked", {}},
+      {103, "Web Worker", "no-answer", {}},
+      {104, "", "answered", {{1, 0x5e}}},
+  };
+  const std::vector<Thread>& threads = read.value().threads;
+  ASSERT_EQ(threads.size(), std::size(expected));
+  for (std::size_t i = 0; i < threads.size(); ++i) {
+    EXPECT_EQ(threads[i].id, expected[i].id);
+    EXPECT_EQ(threads[i].name, expected[i].name) << threads[i].id;
+    EXPECT_EQ(threads[i].state, expected[i].state) << threads[i].id;
+    std::vector<std::pair<int, std::uint64_t>> frames;
+    for (const Frame& frame : threads[i].frames) frames.emplace_back(frame.module, frame.offset);
+    EXPECT_EQ(frames, expected[i].frames) << threads[i].id;
+  }
+  // Written again, it is the same text.
+  EXPECT_EQ(serialise(read.value()), text);
+
+  // A report of the earlier form (one thread, no name or state) still reads.
+  cadre::Result<Report> older = parse(std::string(report_magic) + "\nkind signal\nmodule - /a\nthread 7\nframe 0 10\n");
+  ASSERT_TRUE(older);
+  ASSERT_EQ(older.value().threads.size(), 1u);
+  EXPECT_EQ(older.value().threads[0].state, "");
+  EXPECT_EQ(older.value().threads[0].frames.size(), 1u);
+  // A name or state before any thread belongs to nothing and is skipped.
+  cadre::Result<Report> stray = parse(std::string(report_magic) + "\nkind signal\nname x\nstate y\nthread 7\n");
+  ASSERT_TRUE(stray);
+  EXPECT_EQ(stray.value().threads[0].name, "");
 }
 
 TEST(CrashReport, DamagedTextIsRefused) {

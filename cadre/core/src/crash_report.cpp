@@ -60,6 +60,8 @@ std::string serialise(const Report& report) {
   }
   for (const Thread& thread : report.threads) {
     out += "\nthread " + std::to_string(thread.id);
+    if (!thread.name.empty()) out += "\nname " + one_line(thread.name);
+    if (!thread.state.empty()) out += "\nstate " + one_line(thread.state);
     for (const Frame& frame : thread.frames) {
       out += "\nframe " + (frame.module < 0 ? std::string("-") : std::to_string(frame.module)) + " " + hex(frame.offset);
     }
@@ -107,6 +109,8 @@ Result<Report> parse(std::string_view text) {
       Thread thread;
       if (!number(rest, thread.id)) return bad("bad thread");
       report.threads.push_back(std::move(thread));
+    } else if ((key == "name" || key == "state") && !report.threads.empty()) {
+      (key == "name" ? report.threads.back().name : report.threads.back().state) = rest;
     } else if (key == "frame") {
       if (report.threads.empty()) return bad("frame outside a thread");
       auto [module, offset] = split(rest);

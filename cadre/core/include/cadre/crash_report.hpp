@@ -26,6 +26,11 @@ struct Frame {
 
 struct Thread {
   std::uint64_t id = 0;
+  std::string name;  // as the system lists it; may be empty
+  // "crashed" (the thread the report is about, first), "answered" (its
+  // stack follows), or why it has none: "no-answer", "blocked", "fault",
+  // "not-asked". Empty in reports that predate it.
+  std::string state;
   std::vector<Frame> frames;
 };
 
