@@ -56,6 +56,24 @@ def form_fields(content_type, body):
             for part in message.get_payload()}
 
 
+def report_threads(text):
+    """The report's threads in order: dicts of id, name, state and the file
+    names of the modules their frames fall in (None outside any module)."""
+    lines = text.splitlines()
+    modules = [line.split(" ", 2)[2] for line in lines if line.startswith("module ")]
+    threads = []
+    for line in lines:
+        key, _, rest = line.partition(" ")
+        if key == "thread":
+            threads.append({"id": int(rest), "name": "", "state": "", "modules": []})
+        elif key in ("name", "state") and threads:
+            threads[-1][key] = rest
+        elif key == "frame":
+            module = rest.split()[0]
+            threads[-1]["modules"].append(None if module == "-" else os.path.basename(modules[int(module)]))
+    return threads
+
+
 class CrashReports(unittest.TestCase):
     def setUp(self):
         self.session = Session().__enter__()
@@ -75,6 +93,7 @@ class CrashReports(unittest.TestCase):
         status = program.wait_exit(60)
         expected = {"segv": -signal.SIGSEGV, "abort": -signal.SIGABRT, "terminate": -signal.SIGABRT}[how]
         self.assertEqual(status, expected, program.stderr())
+        return program
 
     def question(self, program):
         """Waits for the question over the program's window; returns it."""
@@ -93,7 +112,7 @@ class CrashReports(unittest.TestCase):
         wait_for(lambda: len(program.windows()) == 1, 20, what="the question to go")
 
     def test_a_real_fault_leaves_one_report_without_the_home_folder(self):
-        self.crash("segv")
+        program = self.crash("segv")
         reports = self.reports()
         self.assertEqual(len(reports), 1, reports)
         with open(reports[0], encoding="utf-8") as f:
@@ -111,6 +130,18 @@ class CrashReports(unittest.TestCase):
         frames = [line for line in text.splitlines() if line.startswith("frame ")]
         self.assertEqual(frames[0].split()[1], str(index), text)
 
+        # The crashing main thread first, then the others (GLib's and the
+        # engine's), which walked their own stacks: library frames.
+        threads = report_threads(text)
+        self.assertEqual((threads[0]["id"], threads[0]["state"]), (program.pid, "crashed"), text)
+        self.assertIn("ourdin", threads[0]["modules"], text)
+        others = threads[1:]
+        self.assertEqual(len({t["id"] for t in threads}), len(threads), text)
+        answered = [t for t in others if t["state"] == "answered"]
+        self.assertTrue(answered, text)
+        self.assertTrue(any("libc.so.6" in t["modules"] and any(m and m.startswith("libglib-2.0") for m in t["modules"])
+                            for t in answered), text)
+
     def test_a_fault_after_the_page_loaded_passes_through_the_engines_handlers(self):
         # By then the web engine has handlers of its own in the program.
         program = self.session.start(env={"OURDIN_TEST_CRASH": "segv-later"})
@@ -120,7 +151,19 @@ class CrashReports(unittest.TestCase):
         reports = self.reports()
         self.assertEqual(len(reports), 1, reports)
         with open(reports[0], encoding="utf-8") as f:
-            self.assertIn("kind signal\nsignal 11\n", f.read())
+            text = f.read()
+        self.assertIn("kind signal\nsignal 11\n", text)
+        # The fault is on a thread of its own; the main thread, in GTK's
+        # main loop meanwhile, answered with its stack: GLib's loop called
+        # from the program.
+        threads = report_threads(text)
+        self.assertEqual(threads[0]["state"], "crashed", text)
+        self.assertNotEqual(threads[0]["id"], program.pid, text)
+        main = [t for t in threads if t["id"] == program.pid]
+        self.assertEqual(len(main), 1, text)
+        self.assertEqual((main[0]["name"], main[0]["state"]), ("ourdin", "answered"), text)
+        self.assertIn("ourdin", main[0]["modules"], text)
+        self.assertTrue(any(m and m.startswith("libglib-2.0") for m in main[0]["modules"]), text)
 
     def test_terminate_and_abort_are_reported_too(self):
         self.crash("terminate")
