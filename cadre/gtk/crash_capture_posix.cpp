@@ -78,7 +78,9 @@ std::atomic<long> writer{0};
 std::atomic<int> original_signal{0};
 std::atomic<bool> terminating{false};
 std::terminate_handler previous_terminate = nullptr;
-alignas(16) unsigned char alternate_stack[64 * 1024];
+// The report is written on it after a stack overflow, other threads' stacks
+// and all: room for its buffers with a margin.
+alignas(16) unsigned char alternate_stack[128 * 1024];
 
 // The last fault passed on to an earlier handler that neither moved the
 // program on nor gave up: if it comes straight back, it is a crash.
