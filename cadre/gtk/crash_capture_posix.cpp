@@ -76,6 +76,11 @@ std::atomic<bool> writing{false};
 // fault while the report is written still ends the process with that one.
 std::atomic<long> writer{0};
 std::atomic<int> original_signal{0};
+// The report being written, renamed to its final name when the process ends
+// before the writing does.
+char final_path[4352];
+char partial_path[4352];
+std::atomic<bool> report_open{false};
 std::atomic<bool> terminating{false};
 std::terminate_handler previous_terminate = nullptr;
 // The report is written on it after a stack overflow, other threads' stacks
@@ -116,6 +121,11 @@ struct Out {
     }
   }
   void put(const char* text) { put(text, std::strlen(text)); }
+  // Before a line: what is on disk ends with a whole line, should the
+  // process end before the last flush.
+  void line() {
+    if (sizeof buffer - size < 512) flush();
+  }
   void number(std::uint64_t value, unsigned base) {
     char digits[24];
     std::size_t n = 0;
@@ -171,6 +181,7 @@ void put_frames(Out& out, std::uintptr_t pc, void* const* frames, int count) {
   for (int i = first - 1; i < count; ++i) {
     const std::uintptr_t address = i < first ? pc : reinterpret_cast<std::uintptr_t>(frames[i]);
     if (!address) continue;
+    out.line();
     out.put("frame ");
     bool found = false;
     if (table) {
@@ -193,6 +204,7 @@ void put_frames(Out& out, std::uintptr_t pc, void* const* frames, int count) {
 }
 
 void put_thread(Out& out, long id, const char* state) {
+  out.line();
   out.put("thread ");
   out.number(static_cast<std::uint64_t>(id), 10);
   char name[64];
@@ -215,8 +227,6 @@ void write_report(int sig, void* context) {
   name.number(static_cast<std::uint64_t>(::getpid()), 10);
   name.put(".report");
   name.buffer[name.size] = '\0';
-  char final_path[4352];
-  char partial_path[4352];
   if (!join(final_path, sizeof final_path, name.buffer)) return;
   name.put(".partial");
   name.buffer[name.size] = '\0';
@@ -225,6 +235,7 @@ void write_report(int sig, void* context) {
   Out out;
   out.fd = ::open(partial_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out.fd < 0) return;
+  report_open = true;
   out.put(crash::report_magic.data(), crash::report_magic.size());
   out.put(terminating.load() ? "\nkind terminate\nsignal " : "\nkind signal\nsignal ");
   out.number(static_cast<std::uint64_t>(sig), 10);
@@ -258,7 +269,7 @@ void write_report(int sig, void* context) {
   out.flush();
   ::fsync(out.fd);
   ::close(out.fd);
-  ::rename(partial_path, final_path);
+  if (report_open.exchange(false)) ::rename(partial_path, final_path);
 }
 
 bool is_handler(const struct sigaction& action) {
@@ -282,6 +293,9 @@ bool still_ours(int sig) {
 // From a fault that came while the report was being written: the process
 // ends now, with the signal the report is about.
 [[noreturn]] void die_now() {
+  // What was written of the report is kept: the crashing thread's stack at
+  // least.
+  if (report_open.exchange(false)) ::rename(partial_path, final_path);
   const int sig = original_signal.load();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;

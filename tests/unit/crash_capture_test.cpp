@@ -208,9 +208,10 @@ ThreadsOutcome run_threads_child(const fs::path& folder, Crash crash) {
   outcome.child = child;
   long stuck = 0;
   EXPECT_EQ(read(to_parent[0], &stuck, sizeof stuck), static_cast<ssize_t>(sizeof stuck));
-  if (ptrace(PTRACE_SEIZE, stuck, nullptr, nullptr) == 0 && ptrace(PTRACE_INTERRUPT, stuck, nullptr, nullptr) == 0) {
+  const auto stuck_id = static_cast<pid_t>(stuck);
+  if (ptrace(PTRACE_SEIZE, stuck_id, nullptr, nullptr) == 0 && ptrace(PTRACE_INTERRUPT, stuck_id, nullptr, nullptr) == 0) {
     int status = 0;
-    outcome.stuck_traced = waitpid(static_cast<pid_t>(stuck), &status, __WALL) == stuck;
+    outcome.stuck_traced = waitpid(stuck_id, &status, __WALL) == stuck_id;
   }
   EXPECT_EQ(write(to_child[1], "g", 1), 1);
   // The traced thread's end comes to this process too.
@@ -259,6 +260,9 @@ TEST(CrashCapture, EveryThreadIsReportedAndASecondFaultKeepsTheFirstSignal) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const ThreadsOutcome outcome = run_threads_child(folder, c.crash);
+    // Without ptrace no thread is kept from answering: neither the bounded
+    // wait nor a fault during it would be tested.
+    if (!outcome.stuck_traced) GTEST_SKIP() << "this system refuses ptrace: no thread that never answers";
     EXPECT_EQ(outcome.signal, c.signal) << c.what;
     ASSERT_EQ(outcome.files.size(), 1u) << c.what;
     EXPECT_EQ(outcome.files[0].extension(), ".report") << c.what;
@@ -292,9 +296,7 @@ TEST(CrashCapture, EveryThreadIsReportedAndASecondFaultKeepsTheFirstSignal) {
 
     const cadre::crash::Thread* stuck = named(report, "stuck");
     ASSERT_TRUE(stuck) << text;
-    if (outcome.stuck_traced) {
-      EXPECT_EQ(stuck->state, "no-answer") << text;
-    }
+    EXPECT_EQ(stuck->state, "no-answer") << text;
     if (c.crash == Crash::abort_then_second_fault) {
       EXPECT_TRUE(named(report, "second")) << text;
     }
