@@ -18,8 +18,8 @@
 namespace cadre::crash_threads {
 namespace {
 
-// A web engine's process has a few dozen threads; past this many, the
-// rest are listed without their stacks.
+// The program runs a few dozen threads, most of them the web engine's;
+// past this many, the rest are listed without their stacks.
 constexpr std::size_t max_threads = 256;
 
 enum State : int { unused, asked, walking, answered, abandoned, blocked, fault };
