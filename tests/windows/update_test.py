@@ -27,7 +27,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "setup"))
-from runtime_test import LEAVE_PAGE, Runtime, check  # noqa: E402
+from runtime_test import LEAVE_PAGE, Runtime, check, reg_string  # noqa: E402
 from setup_test import Context, end_programs, run_case, run_installed  # noqa: E402
 
 PORT = 18771
@@ -171,7 +171,8 @@ def case_refusals(context, options):
     manifest with a bad signature, for the running version, or with a
     replayed lower serial downloads nothing; a setup downloaded before the
     policy turned to notify only is not run, and goes when the publisher
-    withdraws it; policy "off" sends no request at all."""
+    withdraws it; policy "off" sends no request at all, and neither does a
+    per-user copy on a machine where the MSI is installed."""
     update = Update(context, options)
     server = Server()
     try:
@@ -241,6 +242,20 @@ def case_refusals(context, options):
                 check.assertEqual(server.requests, [], "a request with updates turned off")
             finally:
                 context.prefix.import_registry(["[-HKEY_CURRENT_USER\\SOFTWARE\\Policies\\Ourdin]"])
+
+            # The MSI installed on the same machine (its HKLM marker): the
+            # per-user copy stands down, even offered a newer version, since
+            # that setup would refuse to install beside the MSI.
+            publish(server, options.key, setup, serial=8)
+            marker = "HKEY_LOCAL_MACHINE\\Software\\Ourdin"
+            msi_folder = context.prefix.windows_path(context.machine_folder) + "\\"
+            context.prefix.import_registry([f"[{marker}]", '"InstallLocation"=' + reg_string(msi_folder)])
+            try:
+                server.requests.clear()
+                run_installed(context, context.user_folder / "ourdin.exe", "window\nsleep 4000\nclose\n")
+                check.assertEqual(server.requests, [], "a per-user copy beside the MSI asked for an update")
+            finally:
+                context.prefix.import_registry([f"[-{marker}]"])
     finally:
         server.close()
 

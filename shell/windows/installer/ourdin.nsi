@@ -159,6 +159,8 @@ LangString NeedsAdmin ${LANG_FRENCH} "L'installation pour tous les utilisateurs 
 LangString NeedsAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights. Run the setup as administrator."
 LangString NoRuntime ${LANG_FRENCH} "Ourdin a besoin du runtime WebView2 de Microsoft, qui n'est pas installé sur cet ordinateur. Ouvrir sa page de téléchargement ?"
 LangString NoRuntime ${LANG_ENGLISH} "Ourdin needs Microsoft's WebView2 runtime, which is not installed on this computer. Open its download page?"
+LangString OpenRuntimePage ${LANG_FRENCH} "La page de téléchargement n'a pas pu être ouverte. Ouvrez cette adresse dans votre navigateur :$\r$\n$\r$\n${WEBVIEW2_DOWNLOAD}"
+LangString OpenRuntimePage ${LANG_ENGLISH} "The download page could not be opened. Open this address in your browser:$\r$\n$\r$\n${WEBVIEW2_DOWNLOAD}"
 LangString MsiInstalled ${LANG_FRENCH} "Ourdin est déjà installé pour tous les utilisateurs de cet ordinateur (paquet MSI de votre service informatique). Rien n'a été modifié."
 LangString MsiInstalled ${LANG_ENGLISH} "Ourdin is already installed for all users of this computer (your IT department's MSI package). Nothing was changed."
 LangString ShortcutFailed ${LANG_FRENCH} "Le raccourci n'a pas pu être créé :"
@@ -550,7 +552,18 @@ Section "-${PRODUCT}"
   ${If} $RuntimeFound != 1
     SetErrorLevel ${EXIT_NO_RUNTIME}
     ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONINFORMATION "$(NoRuntime)" /SD IDNO IDYES`
-      ExecShell "open" "${WEBVIEW2_DOWNLOAD}"
+      ; In the user's browser, as the user: a setup run as administrator
+      ; must not browse with its rights. Where that cannot be done, the
+      ; address is given instead.
+!ifdef TEST_BROWSER_UNREACHABLE
+      StrCpy $R0 1
+!else
+      nsExec::Exec '"$PLUGINSDIR\setup-helper.exe" start "${WEBVIEW2_DOWNLOAD}"'
+      Pop $R0
+!endif
+      ${If} $R0 != 0
+        MessageBox MB_OK|MB_ICONINFORMATION "$(OpenRuntimePage)"
+      ${EndIf}
     ${EndIf}
   ${EndIf}
 

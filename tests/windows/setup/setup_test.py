@@ -25,7 +25,8 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
-from runtime_test import SKIPPED, Prefix, Run, Runtime, Skip, check, launcher, served, windows_equal  # noqa: E402
+from runtime_test import (SKIPPED, Prefix, Run, Runtime, Skip, check, launcher, reg_string, served,  # noqa: E402
+                          windows_equal)
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 EXIT_NEWER_INSTALLED = 3
@@ -720,11 +721,18 @@ def case_elevated_uninstall(context):
 def case_progress_page(context):
     """A French user clicking through the pages: the progress page, when
     the installation has run (the question about the missing runtime is
-    up), shows no English size count above its bar."""
-    if not context.options.window_texts:
-        raise Skip("no window_texts.exe given")
+    up), shows no English size count above its bar. "Oui" to that question
+    opens the download page in the user's browser, started by the desktop's
+    Explorer (through the setup's helper), not by the setup; a setup whose
+    helper cannot open it shows the page's address instead, and opens no
+    browser itself."""
+    if not context.options.window_texts or not context.options.fake_browser:
+        raise Skip("no window_texts.exe or fake browser given")
     title = "Installation de Ourdin"
     environment = dict(context.environment, LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8")
+    script = Path(context.build["script"]).read_text(encoding="utf-8")
+    download_page = re.search(r'^!define WEBVIEW2_DOWNLOAD "([^"]+)"', script, re.M).group(1)
+    unreachable = "La page de téléchargement n'a pas pu être ouverte."
 
     def texts(*extra):
         try:
@@ -733,20 +741,66 @@ def case_progress_page(context):
         except subprocess.TimeoutExpired:
             return "(the pages did not answer within 60 s)"
 
-    setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    def up_to_the_runtime_question():
         wait_for(lambda: "Suivant >" in texts(), 90, "no welcome page")
         texts("next")
         wait_for(lambda: "Dossier d'installation" in texts(), 60, f"no folder page:\n{texts()}")
         texts("next")
         wait_for(lambda: "WebView2" in texts(), 90, f"the installation did not reach its end:\n{texts()}")
-        pages = texts()
-        for english in ("Size:", "Files:", "Folders:"):
-            check.assertNotIn(english, pages, f"an English line on the progress page:\n{pages}")
+        return texts()
+
+    # The prefix's https handler: a copy of the fake browser, which writes
+    # what it was given beside itself.
+    browser = context.scratch / "browser.exe"
+    shutil.copy(context.options.fake_browser, browser)
+    opened = Path(str(browser) + ".opened")
+
+    def browsed():
+        """(the program that started the browser, its arguments), one a run."""
+        lines = opened.read_text(encoding="utf-8").splitlines() if opened.exists() else []
+        return [(fields[0].lower(), fields[1:]) for fields in (line.split("\t") for line in lines)]
+
+    handler = "HKEY_LOCAL_MACHINE\\Software\\Classes\\https\\shell\\open\\command"
+    kept_handler = context.scratch / "https-handler.reg"
+    subprocess.run([context.wine, "reg", "export", handler, context.prefix.windows_path(kept_handler), "/y"],
+                   env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    context.prefix.import_registry([f"[{handler}]",
+                                    "@=" + reg_string(f'"{context.prefix.windows_path(browser)}" "%1"')])
+    try:
+        setup = subprocess.Popen([context.wine, context.build["setup"]], env=environment,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            pages = up_to_the_runtime_question()
+            for english in ("Size:", "Files:", "Folders:"):
+                check.assertNotIn(english, pages, f"an English line on the progress page:\n{pages}")
+            texts("press", "6")
+            wait_for(browsed, 30, lambda: f"the download page was not opened:\n{texts()}")
+            time.sleep(1)
+            check.assertEqual(browsed(), [("explorer.exe", [download_page])])
+            check.assertNotIn(unreachable, texts())
+        finally:
+            end_programs(context, Path(context.build["setup"]).name)
+            setup.wait(timeout=30)
+
+        # The same pages again: nothing installed.
+        context.reset()
+        opened.unlink()
+        no_browser = context.make_setup("Ourdin_nobrowser_x64-setup.exe", TEST_BROWSER_UNREACHABLE=1)
+        setup = subprocess.Popen([context.wine, no_browser], env=environment,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            up_to_the_runtime_question()
+            texts("press", "6")
+            wait_for(lambda: unreachable in texts(), 30, lambda: f"no address given:\n{texts()}")
+            check.assertIn(download_page, texts())
+            time.sleep(2)
+            check.assertEqual(browsed(), [], "a browser was opened all the same")
+        finally:
+            end_programs(context, no_browser.name)
+            setup.wait(timeout=30)
     finally:
-        end_programs(context, Path(context.build["setup"]).name)
-        setup.wait(timeout=30)
+        subprocess.run([context.wine, "reg", "import", context.prefix.windows_path(kept_handler)],
+                       env=context.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
@@ -783,6 +837,7 @@ def main():
     for option in ("wine", "build-json", "runtime", "lanceur", "identifier", "version", "app-url", "output"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--window-texts", help="window_texts.exe, which reads the pages' texts")
+    parser.add_argument("--fake-browser", help="a program that records the address it is given")
     options = parser.parse_args()
     return run_case(options, lambda context: CASES[options.case](context))
 

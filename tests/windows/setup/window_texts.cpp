@@ -3,9 +3,12 @@
 // and of all their child windows (through WM_GETTEXT, which
 // crosses processes), each line "<window>\t<text>", where <window> numbers the
 // top-level window. With "next", clicks the dialog button with id 1 (the
-// wizard's "Next"/"Install") of the first such window first.
-//   window_texts.exe TITLE [next]
-// Exit status 0 when a window was found, 1 when none, 2 on bad arguments.
+// wizard's "Next"/"Install") of the first such window instead; with
+// "press ID", the button with that id of the first such window that has one
+// (a message box's IDYES is 6).
+//   window_texts.exe TITLE [next | press ID]
+// Exit status 0 when a window was found (and for "press", its button), 1
+// when none, 2 on bad arguments.
 #include <windows.h>
 
 #include <cstdio>
@@ -50,15 +53,23 @@ BOOL CALLBACK child(HWND window, LPARAM number) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2 && !(argc == 3 && std::wcscmp(argv[2], L"next") == 0)) return 2;
+  const bool next = argc == 3 && std::wcscmp(argv[2], L"next") == 0;
+  const bool press = argc == 4 && std::wcscmp(argv[2], L"press") == 0;
+  if (argc != 2 && !next && !press) return 2;
   Search search{argv[1], {}};
   ::EnumWindows(top_level, reinterpret_cast<LPARAM>(&search));
   if (search.found.empty()) return 1;
-  if (argc == 3) {
-    HWND next = ::GetDlgItem(search.found.front(), 1);
-    // Posted: the click may open a modal box that would hold a sent message.
-    if (next) ::PostMessageW(search.found.front(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(next));
-    return 0;
+  if (next || press) {
+    const int id = next ? 1 : static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    if (next) search.found.resize(1);
+    for (HWND window : search.found) {
+      HWND button = ::GetDlgItem(window, id);
+      if (!button) continue;
+      // Posted: the click may open a modal box that would hold a sent message.
+      ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      return 0;
+    }
+    return next ? 0 : 1;
   }
   for (std::size_t i = 0; i < search.found.size(); ++i) {
     ::EnumChildWindows(search.found[i], child, static_cast<LPARAM>(i));

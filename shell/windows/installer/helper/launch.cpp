@@ -6,6 +6,8 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "com.hpp"
@@ -32,21 +34,33 @@ bool running_elevated() {
   Handle token(raw);
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
-  // Unknown counts as elevated: never start the program with rights it
-  // should not have.
+  // Unknown counts as elevated: never start anything with rights it should
+  // not have.
   if (!::GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) return true;
   return elevation.TokenIsElevated != 0;
 }
 
-std::wstring folder_of(const wchar_t* path) {
-  std::wstring text(path);
+// An address ("https://...") rather than a file: a scheme of letters,
+// digits, '+', '-' or '.' before "://". A drive ("C:") is no scheme.
+bool is_address(const wchar_t* target) {
+  const wchar_t* c = target;
+  if (!std::iswalpha(*c)) return false;
+  while (std::iswalnum(*c) || *c == L'+' || *c == L'-' || *c == L'.') ++c;
+  return std::wcsncmp(c, L"://", 3) == 0;
+}
+
+// The folder a program starts in: its own. An address has none (its
+// handler starts where the shell starts it).
+std::wstring folder_of(const wchar_t* target) {
+  if (is_address(target)) return {};
+  std::wstring text(target);
   std::size_t separator = text.find_last_of(L"\\/");
   return separator == std::wstring::npos ? std::wstring() : text.substr(0, separator);
 }
 
 // The desktop's own IShellDispatch2: what it starts runs in Explorer's
 // process, with the signed-in user's unelevated rights.
-HRESULT start_through_desktop(const wchar_t* program) {
+HRESULT start_through_desktop(const wchar_t* target) {
   ComApartment apartment;
   if (FAILED(apartment.result())) return apartment.result();
   Com<IShellWindows> windows;
@@ -77,16 +91,18 @@ HRESULT start_through_desktop(const wchar_t* program) {
   Com<IShellDispatch2> shell;
   if (FAILED(hr = application->QueryInterface(IID_IShellDispatch2, shell.out_void()))) return hr;
 
-  Bstr file(program);
-  const std::wstring folder = folder_of(program);
+  Bstr file(target);
+  const std::wstring folder = folder_of(target);
   Bstr folder_text(folder.c_str());
   Bstr verb(L"open");
   VARIANT arguments;
   ::VariantInit(&arguments);
   VARIANT directory;
   ::VariantInit(&directory);
-  directory.vt = VT_BSTR;
-  directory.bstrVal = folder_text.get();
+  if (!folder.empty()) {
+    directory.vt = VT_BSTR;
+    directory.bstrVal = folder_text.get();
+  }
   VARIANT operation;
   ::VariantInit(&operation);
   operation.vt = VT_BSTR;
@@ -100,14 +116,14 @@ HRESULT start_through_desktop(const wchar_t* program) {
   return shell->ShellExecute(file.get(), arguments, directory, operation, show);
 }
 
-HRESULT start_directly(const wchar_t* program) {
-  const std::wstring folder = folder_of(program);
+HRESULT start_directly(const wchar_t* target) {
+  const std::wstring folder = folder_of(target);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOASYNC;
   info.lpVerb = L"open";
-  info.lpFile = program;
-  info.lpDirectory = folder.c_str();
+  info.lpFile = target;
+  info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = SW_SHOWNORMAL;
   if (!::ShellExecuteExW(&info)) return HRESULT_FROM_WIN32(::GetLastError());
   return S_OK;
@@ -115,11 +131,11 @@ HRESULT start_directly(const wchar_t* program) {
 
 }  // namespace
 
-HRESULT start_unelevated(const wchar_t* program) {
-  HRESULT through_desktop = start_through_desktop(program);
+HRESULT start_unelevated(const wchar_t* target) {
+  HRESULT through_desktop = start_through_desktop(target);
   if (SUCCEEDED(through_desktop)) return through_desktop;
   if (running_elevated()) return through_desktop;
-  return start_directly(program);
+  return start_directly(target);
 }
 
 DWORD run_elevated_and_wait(const wchar_t* program, const wchar_t* parameters) {

@@ -5,8 +5,9 @@
 //   setup-helper.exe points-at LINK TARGET
 //       0 when LINK starts TARGET, 1 when it starts something else, 2 when
 //       it cannot be read
-//   setup-helper.exe start PROGRAM
-//       starts PROGRAM as the signed-in user, unelevated; 0 started, 1 not
+//   setup-helper.exe start PROGRAM|ADDRESS
+//       starts PROGRAM, or opens ADDRESS, as the signed-in user, unelevated;
+//       0 started, 1 not
 //   setup-helper.exe elevated PROGRAM [PARAMETERS]
 //       runs PROGRAM as administrator and exits with its exit code; 1223
 //       when the prompt was declined, 255 when it could not be started
@@ -24,7 +25,7 @@ namespace {
 int usage() {
   std::fputws(L"usage: setup-helper.exe shortcut LINK TARGET APP_ID [DESCRIPTION]\n"
               L"       setup-helper.exe points-at LINK TARGET\n"
-              L"       setup-helper.exe start PROGRAM\n"
+              L"       setup-helper.exe start PROGRAM|ADDRESS\n"
               L"       setup-helper.exe elevated PROGRAM [PARAMETERS]\n",
               stderr);
   return 2;
