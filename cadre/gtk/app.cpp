@@ -201,6 +201,7 @@ Result<App> AppBuilder::build(Context context) {
   impl->context = std::move(context);
   impl->setup_hook = std::move(setup_hook_);
   impl->web_storage = std::move(web_storage_);
+  impl->spelling_languages = std::move(spelling_languages_);
   set_default_icon(impl->context);
 
   std::string id = application_id_for(impl->context.config.identifier);

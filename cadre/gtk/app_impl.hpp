@@ -24,6 +24,7 @@ struct App::Impl {
   Context context;
   SetupHook setup_hook;
   WebStorage web_storage;
+  std::vector<std::string> spelling_languages;  // checked besides the user's
   bool set_up = false;
   bool signalled = false;  // a signal has asked the windows to close
   // A plain GApplication: it gives the one-instance-per-identifier rule on

@@ -22,12 +22,15 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "cadre/crash_report.hpp"
 #include "crash_threads_posix.hpp"
@@ -456,15 +459,71 @@ std::string text_line(std::string_view text) {
   return out;
 }
 
-}  // namespace
+// The loader's counts of libraries loaded and unloaded so far.
+std::pair<unsigned long long, unsigned long long> library_counts() {
+  std::pair<unsigned long long, unsigned long long> counts{0, 0};
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t size, void* data) -> int {
+        if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs) {
+          *static_cast<std::pair<unsigned long long, unsigned long long>*>(data) = {info->dlpi_adds,
+                                                                                    info->dlpi_subs};
+        }
+        return 1;  // every entry carries the same counts
+      },
+      &counts);
+  return counts;
+}
 
-void refresh_crash_modules() {
+void refresh_table() {
   std::lock_guard<std::mutex> hold(refresh_lock);
   ModuleTable* in_use = current_table.load();
   ModuleTable* next = in_use == &tables[0] ? &tables[1] : &tables[0];
   fill(*next);
   current_table.store(next, std::memory_order_release);
 }
+
+// Libraries the engine and GTK load once the page runs (media, input
+// methods, GIO modules) must be in the table too. Rather than on a timer,
+// which would wake an idle program, the table is read again when the main
+// loop is about to sleep and the loader's counts have moved since: a loop
+// that was woken anyway, at the lowest priority, and never for this alone.
+struct LibraryWatch {
+  GSource source;
+  unsigned long long adds;
+  unsigned long long subs;
+};
+
+gboolean libraries_changed(GSource* source, gint* timeout) {
+  *timeout = -1;
+  auto* watch = reinterpret_cast<LibraryWatch*>(source);
+  const auto [adds, subs] = library_counts();
+  return adds != watch->adds || subs != watch->subs;
+}
+
+gboolean reread_libraries(GSource* source, GSourceFunc, gpointer) {
+  auto* watch = reinterpret_cast<LibraryWatch*>(source);
+  // Counted before reading, so that a library loaded during the read is
+  // read at the next turn.
+  std::tie(watch->adds, watch->subs) = library_counts();
+  refresh_table();
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs library_watch_funcs = {libraries_changed, nullptr, reread_libraries, nullptr, nullptr, nullptr};
+
+void watch_library_loads() {
+  GSource* source = g_source_new(&library_watch_funcs, sizeof(LibraryWatch));
+  auto* watch = reinterpret_cast<LibraryWatch*>(source);
+  std::tie(watch->adds, watch->subs) = library_counts();
+  g_source_set_priority(source, G_PRIORITY_LOW);
+  g_source_set_name(source, "cadre crash module table");
+  g_source_attach(source, nullptr);
+  g_source_unref(source);  // the main context holds it for the life of the process
+}
+
+}  // namespace
+
+void refresh_crash_modules() { refresh_table(); }
 
 Result<void> install_crash_capture(const CrashCapture& capture) {
   if (installed.exchange(true)) return {};
@@ -510,14 +569,7 @@ Result<void> install_crash_capture(const CrashCapture& capture) {
     ::sigaction(sig, &action, &previous[sig]);
   }
   previous_terminate = std::set_terminate(on_terminate);
-  // Libraries the engine and GTK load once the page runs (media, input
-  // methods, GIO modules) are then in the table too.
-  for (guint seconds : {10u, 60u}) {
-    g_timeout_add_seconds(seconds, +[](gpointer) -> gboolean {
-      refresh_crash_modules();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
-  }
+  watch_library_loads();
   return {};
 }
 

@@ -256,6 +256,12 @@ gboolean on_page_rule(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
   return TRUE;
 }
 
+// The new document's own rule, if it has one, comes after this: the engine
+// reports the commit before anything the document's scripts send.
+void on_document_committed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
+  if (event == WEBKIT_LOAD_COMMITTED) take_page_rule(*static_cast<PrintState*>(user_data), PageRule{});
+}
+
 void on_rule_read(GObject* source, GAsyncResult* result, gpointer) {
   auto view = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(source));  // the reference print_page took
   GError* error = nullptr;
@@ -287,11 +293,18 @@ void install_printing(WebKitWebView* view, WebKitUserContentManager* content) {
                                                                            print_world);
     delete dying;
   });
-  // Each page tells its rule once its style sheets are in.
-  const std::string report = std::string("(() => { const send = () => { try { window.webkit.messageHandlers.") +
-                             handler_name + ".postMessage(" + page_rule_reader +
-                             "); } catch (e) {} }; addEventListener(\"DOMContentLoaded\", send); "
-                             "addEventListener(\"load\", send); })();";
+  // Each page tells its rule once its style sheets are in, and only when it
+  // differs from what the window holds: a new document starts from no rule
+  // (see on_document_committed), as does one shown again from the
+  // back-forward cache. A message wakes the engine's script context in this
+  // process, which it tears down ten seconds later: a page without a rule
+  // sends none.
+  const std::string report =
+      std::string("(() => { let told = \"{}\"; const send = () => { try { const rule = ") + page_rule_reader +
+      "; if (rule !== told) { told = rule; window.webkit.messageHandlers." + handler_name +
+      ".postMessage(rule); } } catch (e) {} }; addEventListener(\"DOMContentLoaded\", send); "
+      "addEventListener(\"load\", send); addEventListener(\"pageshow\", (e) => { if (e.persisted) { "
+      "told = \"{}\"; send(); } }); })();";
   WebKitUserScript* script = webkit_user_script_new_for_world(
       report.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, print_world,
       nullptr, nullptr);
@@ -301,6 +314,7 @@ void install_printing(WebKitWebView* view, WebKitUserContentManager* content) {
   const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
   state->message_handler = g_signal_connect(content, signal.c_str(), G_CALLBACK(on_page_rule), state);
   take_page_rule(*state, PageRule{});
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_document_committed), state);
   g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
 }
 

@@ -8,6 +8,8 @@
 namespace cadre::gtk {
 namespace {
 
+// On the context, once spell checking is on its way: the application's
+// languages (a std::vector<std::string>).
 const char* const spelling_key = "cadre-spelling";
 // The address of the navigation last allowed in the view: WebKit says which
 // page a load is for only once it is committed, not when it starts.
@@ -38,8 +40,10 @@ bool loaded(WebKitWebContext* context, const std::string& language) {
 // time beside the languages already chosen: each installed dictionary is
 // loaded once, and no other of the same language at all.
 void enable(WebKitWebContext* context) {
+  const auto* application =
+      static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(context), spelling_key));
   const auto groups = spelling_language_candidates(environment("LANGUAGE"), environment("LC_ALL"),
-                                                   environment("LC_MESSAGES"), environment("LANG"));
+                                                   environment("LC_MESSAGES"), environment("LANG"), *application);
   std::vector<std::string> kept;
   const std::vector<std::string> chosen = spelling_languages_to_use(groups, [&](const std::string& candidate) {
     std::vector<std::string> trial = kept;
@@ -92,9 +96,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 }  // namespace
 
-void enable_spell_checking_with_first_network_page(WebKitWebContext* context, WebKitWebView* view) {
+void enable_spell_checking_with_first_network_page(WebKitWebContext* context, WebKitWebView* view,
+                                                   const std::vector<std::string>& application) {
   if (g_object_get_data(G_OBJECT(context), spelling_key)) return;  // once per context
-  g_object_set_data(G_OBJECT(context), spelling_key, GINT_TO_POINTER(1));
+  g_object_set_data_full(G_OBJECT(context), spelling_key, new std::vector<std::string>(application),
+                         [](gpointer p) { delete static_cast<std::vector<std::string>*>(p); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
 }

@@ -455,7 +455,7 @@ Result<void> WindowBuilder::build() {
   gtk::install_browser_shortcuts(GTK_WINDOW(window), view);
   gtk::install_bar_keys(GTK_WINDOW(window), view);
   gtk::install_printing(view, content.get());
-  gtk::enable_spell_checking_with_first_network_page(app.web_context.get(), view);
+  gtk::enable_spell_checking_with_first_network_page(app.web_context.get(), view, app.spelling_languages);
   gtk::install_bridge(view, content.get(), app.hub, GTK_WINDOW(window), options_.label);
   gtk::apply_web_storage(view, content.get(), app.web_storage);
   if (options_.permission_texts) gtk::install_permission_prompts(gtk::web_context_of(app), view, *options_.permission_texts);

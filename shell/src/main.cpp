@@ -87,7 +87,7 @@ int main() {
 #endif
   cadre::AppBuilder builder;
   builder.setup(ourdin::setup_hook).app_user_model_id(std::string(ourdin::build::identifier));
-  builder.web_storage(ourdin::web_storage());
+  builder.web_storage(ourdin::web_storage()).spelling_languages(ourdin::spelling_languages());
   if constexpr (!ourdin::build::test_certificate.empty()) {
     builder.allow_test_certificate(std::string(ourdin::build::app_host),
                                    std::string(ourdin::build::test_certificate));

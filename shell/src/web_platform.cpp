@@ -27,4 +27,6 @@ cadre::WebStorage web_storage() {
   return storage;
 }
 
+std::vector<std::string> spelling_languages() { return {"fr_FR"}; }
+
 }  // namespace ourdin

@@ -1,7 +1,9 @@
 // The fatal-signal handler, in a child process each time: what it leaves
 // behind, and how it gets on with a handler that was there before it or came
-// after it.
+// after it; and that a library loaded late is in the report.
 #ifndef _WIN32
+#include <dlfcn.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -53,6 +55,9 @@ void install_engine(void (*handler)(int, siginfo_t*, void*)) {
 }
 
 enum class Engine { none, before_fixing, after_passing_on };
+// A library loaded once the capture is in place, then the main loop left to
+// go idle, as the engine loads its media and input-method libraries late.
+const char* const late_library = "libanl.so.1";
 enum class Fault { null_write, engine_page };
 
 struct Outcome {
@@ -67,6 +72,9 @@ Outcome run_child(const fs::path& folder, Engine engine, Fault fault) {
     if (engine == Engine::before_fixing) install_engine(engine_fixes_its_page);
     if (!cadre::install_crash_capture({folder, "9.9.9", false, "/nonexistent-home"})) _exit(3);
     if (engine == Engine::after_passing_on) install_engine(engine_passes_on);
+    if (!dlopen(late_library, RTLD_NOW)) _exit(4);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     volatile char* target = fault == Fault::engine_page ? guarded_page : nullptr;
     *target = 1;
     _exit(0);
@@ -110,6 +118,7 @@ TEST(CrashCapture, RealFaultsAreReportedAndFaultsAnEngineHandlesAreNot) {
       EXPECT_EQ(text.rfind("cadre-crash-report 1\nkind signal\nsignal 11\nreason SIGSEGV\n", 0), 0u) << text;
       EXPECT_NE(text.find("\nversion 9.9.9\nsendable 0\nmodule "), std::string::npos) << text;
       EXPECT_NE(text.find("\nframe "), std::string::npos) << text;
+      EXPECT_NE(text.find(std::string("/") + late_library + "\n"), std::string::npos) << text;
     }
     fs::remove_all(folder);
   }

@@ -12,6 +12,11 @@ AppBuilder& AppBuilder::web_storage(WebStorage storage) {
   return *this;
 }
 
+AppBuilder& AppBuilder::spelling_languages(std::vector<std::string> languages) {
+  spelling_languages_ = std::move(languages);
+  return *this;
+}
+
 AppBuilder& AppBuilder::app_user_model_id(std::string id) {
   app_user_model_id_ = std::move(id);
   return *this;

@@ -56,7 +56,8 @@ std::vector<std::string> candidates_for(const LocaleName& name) {
 std::vector<std::vector<std::string>> spelling_language_candidates(std::string_view language_list,
                                                                    std::string_view lc_all,
                                                                    std::string_view lc_messages,
-                                                                   std::string_view lang) {
+                                                                   std::string_view lang,
+                                                                   const std::vector<std::string>& application) {
   std::vector<LocaleName> names;
   std::vector<std::string> seen_languages;
   auto take = [&](std::string_view text) {
@@ -80,7 +81,7 @@ std::vector<std::vector<std::string>> spelling_language_candidates(std::string_v
       break;
     }
   }
-  take("fr_FR");
+  for (const std::string& language : application) take(language);
   std::vector<std::vector<std::string>> groups;
   for (const LocaleName& name : names) groups.push_back(candidates_for(name));
   return groups;

@@ -54,6 +54,12 @@ class AppBuilder {
 
   AppBuilder& web_storage(WebStorage storage);
 
+  // Languages whose spelling the web views check besides the user's own
+  // (see cadre/spelling_languages.hpp), as locale names ("fr_FR"): those the
+  // application's pages are written in. None by default. The WebView2
+  // backend leaves spelling to the runtime and ignores them.
+  AppBuilder& spelling_languages(std::vector<std::string> languages);
+
   // The identity the desktop groups the program's windows under (the
   // taskbar's AppUserModelID on Windows; shortcuts that carry the same one
   // group with the running program). Empty: the system's own choice.
@@ -74,6 +80,7 @@ class AppBuilder {
  private:
   SetupHook setup_hook_;
   WebStorage web_storage_;
+  std::vector<std::string> spelling_languages_;
   std::string app_user_model_id_;
   std::string test_certificate_host_;
   std::string test_certificate_file_;

@@ -11,15 +11,17 @@ namespace cadre {
 // for it, best first ("fr_CA", then "fr", then "fr_FR"); the first one that
 // is installed serves. The languages come from LANGUAGE (a colon-separated
 // list) and then the first of LC_ALL, LC_MESSAGES and LANG that is set;
-// French, the language the application is written and used in, follows
-// when the locale did not name it. No other language is added: each
-// dictionary costs memory (French about 12 MiB, English about 7) and start
-// time. Entries that are not locale names ("C", "POSIX", garbage) are
-// passed over.
+// the application's own languages (`application`, locale names such as
+// "fr_FR": those its pages are written in, checked whatever the locale)
+// follow, each unless the user's already named it. No other language is
+// added: each dictionary costs memory (French about 12 MiB, English about
+// 7) and start time. Entries that are not locale names ("C", "POSIX",
+// garbage) are passed over.
 std::vector<std::vector<std::string>> spelling_language_candidates(std::string_view language_list,
                                                                    std::string_view lc_all,
                                                                    std::string_view lc_messages,
-                                                                   std::string_view lang);
+                                                                   std::string_view lang,
+                                                                   const std::vector<std::string>& application);
 
 // Of each group, the first candidate that `take` accepts, in the groups'
 // order. `take` is asked about the candidates in that order and about no
