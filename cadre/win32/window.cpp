@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -210,23 +209,18 @@ Result<win32::UniqueWindow> create_native_window(App::Impl& app, const WindowBui
                                         min_client, frame_at(state->dpi), work, options.center, {work.left, work.top});
   int x = options.center ? placed.left : CW_USEDEFAULT;
   int y = options.center ? placed.top : CW_USEDEFAULT;
-  HWND window = nullptr;
-  DWORD failure = 0;
-  // Seen to fail now and then while the desktop's own window is still
-  // starting (a first program of a session); a second try a moment later
-  // succeeds.
-  for (int attempt = 0; attempt < 3 && !window; ++attempt) {
-    if (attempt > 0) ::Sleep(250);
-    window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(), window_style, x, y,
-                               placed.width(), placed.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                               state.get());
-    if (!window) {
-      failure = ::GetLastError();
-      std::fprintf(stderr, "cadre: the window could not be created (error %lu)%s\n",
-                   static_cast<unsigned long>(failure), attempt < 2 ? "; trying again" : "");
-    }
+  // Cleared first: a failure that sets no error of its own (a window
+  // procedure's refusal, a missing display driver under Wine) would
+  // otherwise report whatever an earlier call left.
+  ::SetLastError(0);
+  HWND window = ::CreateWindowExW(window_ex_style, win32::main_window_class, title->c_str(), window_style, x, y,
+                                  placed.width(), placed.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                                  state.get());
+  if (!window) {
+    const DWORD failure = ::GetLastError();
+    return Error{failure ? "the window could not be created (error " + std::to_string(failure) + ")"
+                         : std::string("the window could not be created (the system gave no reason)")};
   }
-  if (!window) return Error{"the window could not be created (error " + std::to_string(failure) + ")"};
   // From here the window owns its state and frees it when destroyed.
   state->owned_by_window = true;
   state.release();

@@ -25,7 +25,14 @@ wine_slot_env() {
 _wine_slot_start_x() {
   local slot="$1"
   mkdir -p "$slot/home" "$slot/prefix"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$slot/display" >/dev/null 2>&1 &
+  # -noreset: by default the X server resets when its last client leaves,
+  # and a client that connects just then can wait for ever for its answer.
+  # In a slot that client is Wine's explorer.exe /desktop, restarted by the
+  # first program after an idle moment (Wine ends it 1 s after the last
+  # program): stuck in XOpenDisplay, it never takes on the desktop window,
+  # and every program started then is left without a display driver, each
+  # of its windows failing to be created.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$slot/display" >/dev/null 2>&1 &
   echo $! >"$slot/xvfb.pid"
   for _ in $(seq 100); do
     [[ -s "$slot/display" ]] && return 0
