@@ -16,7 +16,7 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 echo "No display: running Ourdin under Xvfb for 10 seconds and taking a screenshot."
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null; }
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null; }
 read -r number <&"${XVFB[0]}"
 export DISPLAY=":$number"
 "$program" &
