@@ -1513,17 +1513,19 @@ def check_dump_reads(options, dump):
         # then known by its PE header.
         check.assertEqual(program[0]["debug"], "matches by PE header")
 
-    def function(frame):
-        """The frame's function as addr2line names it, without its namespace
-        or parameters."""
-        check.assertEqual(frame["module"], "ourdin.exe", f"not in the program: {frame}")
-        name = subprocess.run([options.addr2line, "-f", "-C", "-e", options.program, hex(frame["debug_address"])],
-                              check=True, capture_output=True, text=True).stdout.splitlines()[0]
-        return name.split("(")[0].split("::")[-1]
+    def functions(frames):
+        """The frames' functions as addr2line names them, without their
+        namespace or parameters."""
+        for frame in frames:
+            check.assertEqual(frame["module"], "ourdin.exe", f"not in the program: {frame}")
+        lines = subprocess.run([options.addr2line, "-f", "-C", "-e", options.program]
+                               + [hex(frame["debug_address"]) for frame in frames],
+                               check=True, capture_output=True, text=True).stdout.splitlines()
+        return [name.split("(")[0].split("::")[-1] for name in lines[0::2]]
     check.assertEqual(result["exception"]["frame"], result["instruction_pointer"])
-    check.assertEqual(function(result["exception"]["frame"]), "fault",
+    check.assertEqual(functions([result["exception"]["frame"]]), ["fault"],
                       f"the crash's frame is not the hidden crash function:\n{read.stdout}")
-    callers = [function(frame) for frame in result["stack_scan"] if frame["module"] == "ourdin.exe"]
+    callers = functions([frame for frame in result["stack_scan"] if frame["module"] == "ourdin.exe"])
     check.assertIn("crash_on_request", callers,
                    "the stack scan does not find the caller of the hidden crash function")
 
