@@ -103,6 +103,7 @@ std::string hex(DWORD value) {
 
 using WriteDump = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
                                 PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
+using SetSymbolOptions = DWORD(WINAPI*)(DWORD);
 
 bool write_dump(HANDLE process, DWORD process_id, const Shared& at, const fs::path& target) {
   wchar_t system[MAX_PATH];
@@ -113,6 +114,14 @@ bool write_dump(HANDLE process, DWORD process_id, const Shared& at, const fs::pa
   auto write = dbghelp ? reinterpret_cast<WriteDump>(reinterpret_cast<void*>(::GetProcAddress(dbghelp, "MiniDumpWriteDump")))
                        : nullptr;
   if (!write) return false;
+  // A dump needs no symbols. Some dbghelp implementations (Wine's) read every
+  // module's debug information while writing one unless told to wait, and
+  // fail on a CodeView record whose PDB is nowhere (ours: the linker's build
+  // id), ending the watcher before the dump is written.
+  if (auto set_options = reinterpret_cast<SetSymbolOptions>(
+          reinterpret_cast<void*>(::GetProcAddress(dbghelp, "SymSetOptions")))) {
+    set_options(SYMOPT_DEFERRED_LOADS);
+  }
   const fs::path partial = target.wstring() + L".partial";
   win32::UniqueHandle file(::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -12,6 +12,7 @@ and how the program ended. The installation is removed afterwards.
   runtime_test.py CASE --wine WINE --program OURDIN_EXE --runtime DLL
                   --rundll32 FAKE_RUNDLL32 --missing-runtime-test SCRIPT
                   --lanceur DIR --identifier ID --version VERSION --devtools on|off
+                  --objdump OBJDUMP --addr2line ADDR2LINE  (mingw-w64 binutils)
 
 Exits 0 when the case passes, 1 when it fails, 77 when it cannot run here.
 With OURDIN_SHOW_RECORD=1 in the environment, each run's record is printed.
@@ -1483,6 +1484,50 @@ def minidump_streams(dump):
 
 
 THREAD_LIST_STREAM, MODULE_LIST_STREAM, EXCEPTION_STREAM = 3, 4, 6
+DUMP_READER = Path(__file__).resolve().parents[2] / "tools" / "read_minidump.py"
+
+
+def check_dump_reads(options, dump):
+    """The crash reader finds the program in the dump under its own build id
+    (the CodeView record the linker wrote, which the dump's module list
+    carries on Windows), and its frames resolve with addr2line on the
+    program (a test build keeps its debug information): the faulting
+    instruction to the hidden crash function, and the stack scan to the
+    function that called it."""
+    read = subprocess.run([sys.executable, str(DUMP_READER), str(dump), "--debug", options.program, "--json"],
+                          capture_output=True, text=True)
+    check.assertEqual(read.returncode, 0, f"the dump reader failed:\n{read.stdout}{read.stderr}")
+    result = json.loads(read.stdout)
+    program = [m for m in result["modules"] if m["name"].lower() == "ourdin.exe"]
+    check.assertEqual(len(program), 1, f"ourdin.exe is not in the dump's modules: {result['modules']}")
+    build_id = re.search(r"\(format RSDS signature ([0-9a-f]{32}) age (\d+)",
+                         subprocess.run([options.objdump, "-p", options.program], check=True, capture_output=True,
+                                        text=True).stdout)
+    check.assertIsNotNone(build_id, "the program has no build id")
+    if program[0]["build_id"] is not None:
+        check.assertEqual(program[0]["build_id"], build_id.group(1).upper() + f"{int(build_id.group(2)):X}",
+                          "the dump records another build id for the program")
+        check.assertEqual(program[0]["debug"], "matches")
+    else:
+        # Wine's dbghelp (8.0) writes no CodeView records: the program is
+        # then known by its PE header.
+        check.assertEqual(program[0]["debug"], "matches by PE header")
+
+    def functions(frames):
+        """The frames' functions as addr2line names them, without their
+        namespace or parameters."""
+        for frame in frames:
+            check.assertEqual(frame["module"], "ourdin.exe", f"not in the program: {frame}")
+        lines = subprocess.run([options.addr2line, "-f", "-C", "-e", options.program]
+                               + [hex(frame["debug_address"]) for frame in frames],
+                               check=True, capture_output=True, text=True).stdout.splitlines()
+        return [name.split("(")[0].split("::")[-1] for name in lines[0::2]]
+    check.assertEqual(result["exception"]["frame"], result["instruction_pointer"])
+    check.assertEqual(functions([result["exception"]["frame"]]), ["fault"],
+                      f"the crash's frame is not the hidden crash function:\n{read.stdout}")
+    callers = functions([frame for frame in result["stack_scan"] if frame["module"] == "ourdin.exe"])
+    check.assertIn("crash_on_request", callers,
+                   "the stack scan does not find the caller of the hidden crash function")
 
 
 def case_crash_reports(options, prefix):
@@ -1520,6 +1565,7 @@ def case_crash_reports(options, prefix):
         check.assertEqual(int.from_bytes(streams[EXCEPTION_STREAM][8:12], "little"), 0xC0000005)
         for kind in (THREAD_LIST_STREAM, MODULE_LIST_STREAM):
             check.assertIn(kind, streams, "the dump lacks its threads or modules")
+        check_dump_reads(options, reports / dump)
         text = (reports / report).read_text(encoding="utf-8")
         check.assertIn("\nkind exception\n", text)
         check.assertIn("\nreason exception c0000005\n", text, "not the access violation")
@@ -1637,7 +1683,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("wine", "program", "runtime", "rundll32", "missing-runtime-test", "lanceur", "identifier",
-                   "version"):
+                   "version", "objdump", "addr2line"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--devtools", choices=("on", "off"), required=True)
     options = parser.parse_args()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the optimised Windows build of the program: a 64-bit GUI
-executable, stripped, with the PE flags Windows hardening expects (ASLR with
+executable, stripped (its only trace of debug information is the
+.gnu_debuglink naming its debug file), with the PE flags Windows hardening expects (ASLR with
 a high-entropy base and relocations to move it, no-execute data), importing
 only DLLs of the system. (That it is built for the real online address is
 checked on the launcher page it serves, in setup_test.py.)
@@ -19,6 +20,21 @@ FLAGS = {"IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE": "ASLR (--dynamicbase)",
          "IMAGE_DLLCHARACTERISTICS_NX_COMPAT": "DEP (--nxcompat)"}
 
 
+def section_names(pe, path):
+    """The sections' names, the long ones ("/offset") read from the string
+    table after the (empty) symbol table."""
+    data = pe.__data__
+    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    names = []
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode("latin-1")
+        if name.startswith("/") and name[1:].isdigit() and pe.FILE_HEADER.PointerToSymbolTable:
+            start = strings + int(name[1:])
+            name = data[start:data.find(b"\0", start)].decode("latin-1")
+        names.append(name)
+    return names
+
+
 def problems(path):
     found = []
     pe = pefile.PE(path)
@@ -33,10 +49,10 @@ def problems(path):
     relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
     if relocations.Size == 0:
         found.append("no base relocations, so the loader cannot move it")
-    if pe.FILE_HEADER.PointerToSymbolTable or pe.FILE_HEADER.NumberOfSymbols:
+    if pe.FILE_HEADER.NumberOfSymbols:
         found.append("not stripped: it has a symbol table")
-    debug_sections = [s.Name.rstrip(b"\0").decode() for s in pe.sections if s.Name.startswith(b"/")
-                      or s.Name.startswith(b".debug")]
+    debug_sections = [name for name in section_names(pe, path) if name != ".gnu_debuglink"
+                      and (name.startswith("/") or name.startswith(".debug"))]
     if debug_sections:
         found.append(f"debug sections {debug_sections}")
     dlls = {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
