@@ -190,8 +190,10 @@ ThreadsOutcome run_threads_child(const fs::path& folder, Crash crash) {
     std::thread([write_end] {
       pthread_setname_np(pthread_self(), "stuck");
       const long id = static_cast<long>(syscall(SYS_gettid));
-      if (write(write_end, &id, sizeof id) != sizeof id) _exit(4);
+      // Counted before the parent learns its id: once it has, the parent
+      // may stop it at any instruction.
       ++started;
+      if (write(write_end, &id, sizeof id) != sizeof id) _exit(4);
       while (true) sleep_ms(50);
     }).detach();
     if (crash == Crash::abort_then_second_fault) {
